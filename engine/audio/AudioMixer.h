@@ -1,0 +1,78 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio/SampleBuffer.h"
+
+namespace engine {
+
+/// Sums playing voices into interleaved stereo float output. Thread-safe: the audio device
+/// thread renders while the main thread starts and stops voices. Without a device the owner
+/// calls `Advance` so that playback positions (and so "is playing") follow game frames.
+class AudioMixer {
+public:
+    using VoiceId = uint64_t;  ///< 0 is never a voice
+
+    struct VoiceSettings {
+        float volume = 1.0f;  ///< linear gain, >= 0
+        float pitch = 1.0f;   ///< playback rate factor, 0..3 (0 holds the voice in place)
+        bool loop = false;    ///< wrap to the start instead of ending
+    };
+
+    /// `sampleRate`: output frames per second, 8000..192000. `maxVoices`: voices mixed at once,
+    /// >= 1; a voice started beyond it replaces the oldest one (preferring non-looping ones).
+    explicit AudioMixer(int sampleRate = 48000, size_t maxVoices = 64);
+
+    int sampleRate() const { return sampleRate_; }
+
+    /// Starts `clip` from its beginning. A null or empty clip yields a voice that has already
+    /// ended.
+    VoiceId Play(std::shared_ptr<const SampleBuffer> clip, const VoiceSettings& settings);
+    void Stop(VoiceId id);
+    bool IsPlaying(VoiceId id) const;
+    void SetVolume(VoiceId id, float volume);
+    void SetPitch(VoiceId id, float pitch);
+    void SetLoop(VoiceId id, bool loop);
+    /// Seconds into the voice's clip; 0 for ended voices.
+    double Time(VoiceId id) const;
+    size_t voiceCount() const;
+
+    /// Linear gain on the whole mix, 0..1.
+    float masterVolume() const;
+    void SetMasterVolume(float volume);
+
+    /// Writes `frames` stereo frames (2 floats each, clipped to -1..1) and moves the voices on.
+    void Render(float* out, size_t frames);
+    /// Moves the voices on by `frames` output frames without producing samples.
+    void Advance(size_t frames);
+    /// Moves on by `seconds`, carrying fractions of a frame to the next call.
+    void AdvanceSeconds(double seconds);
+
+private:
+    struct Voice {
+        VoiceId id;
+        std::shared_ptr<const SampleBuffer> clip;
+        VoiceSettings settings;
+        double position = 0.0;  // frames into the clip
+    };
+
+    Voice* Find(VoiceId id);
+    const Voice* Find(VoiceId id) const;
+    double Step(const Voice& v) const;
+    /// Moves a voice on by `step` clip frames; false once it has ended.
+    static bool Move(Voice& v, double step);
+    void RemoveEnded();
+
+    mutable std::mutex mutex_;
+    int sampleRate_;
+    size_t maxVoices_;
+    float masterVolume_ = 1.0f;
+    VoiceId nextId_ = 1;
+    double pendingFrames_ = 0.0;
+    std::vector<Voice> voices_;
+};
+
+}  // namespace engine
