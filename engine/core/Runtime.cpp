@@ -1,0 +1,630 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+struct Runtime::RoutineEntry {
+    RoutineHandle id = 0;
+    Behaviour* owner = nullptr;
+    std::shared_ptr<ObjectControl> ownerControl;
+    Routine::Handle handle;
+    bool stopRequested = false;
+    bool dead = false;
+};
+
+struct Runtime::DelayedEntry {
+    std::coroutine_handle<Task::promise_type> handle;
+    double due = 0;
+    uint64_t seq = 0;
+};
+
+struct Runtime::InvokeEntry {
+    Ref<Behaviour> target;
+    std::string method;
+    double due = 0;
+    float repeat = 0;
+    bool cancelled = false;
+};
+
+struct Runtime::DestroyEntry {
+    Ref<Object> object;
+    double due = -1;  // game time; < 0 means this frame
+};
+
+namespace {
+Runtime* g_current = nullptr;
+bool g_inEndOfFrame = false;
+
+const char* ClassName(const Object* o) {
+    const std::string& n = o->GetClassInfo().name();
+    return n.empty() ? "Object" : n.c_str();
+}
+
+std::string SubjectName(const Object* o) {
+    if (o == nullptr) return "?";
+    if (auto* c = dynamic_cast<const Component*>(o); c != nullptr && c->gameObject() != nullptr)
+        return c->gameObject()->name();
+    return o->name();
+}
+}  // namespace
+
+Runtime::Runtime() {
+    if (g_current != nullptr) throw std::logic_error("an engine runtime already exists");
+    g_current = this;
+    active_ = std::make_unique<Scene>("Untitled", -1);
+    active_->loaded_ = true;
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    persistent_->loaded_ = true;
+}
+
+Runtime::~Runtime() {
+    for (auto& [type, s] : subsystems_) {
+        s->OnSceneUnloading(*active_);
+        s->OnSceneUnloading(*persistent_);
+    }
+    for (Scene* scene : {active_.get(), persistent_.get()}) {
+        while (!scene->roots_.empty()) Object::DestroyImmediate(scene->roots_.back().get());
+    }
+    for (auto& op : asyncLoads_) op->staged_.reset();
+    for (auto& e : routines_)
+        if (!e->dead && e->handle) e->handle.destroy();
+    routines_.clear();
+    for (auto& d : delayed_) d->handle.destroy();
+    delayed_.clear();
+    active_.reset();
+    persistent_.reset();
+    subsystems_.clear();
+    g_current = nullptr;
+}
+
+Runtime& Runtime::Current() {
+    if (g_current == nullptr) throw std::logic_error("no engine runtime");
+    return *g_current;
+}
+
+bool Runtime::exists() { return g_current != nullptr; }
+
+void Runtime::LogCallbackError(const char* what, const Object* subject, const char* message) {
+    std::string text = std::string(what);
+    if (subject != nullptr) text += std::string(" of ") + ClassName(subject) + " on '" + SubjectName(subject) + "'";
+    text += " failed: ";
+    text += message;
+    Log::Error(text);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Runtime::Step(float unscaledDt) {
+    if (!(unscaledDt > 0)) throw std::invalid_argument("frame time must be positive");
+    TimeState& t = time_;
+    ++t.frameCount;
+    t.unscaledDeltaTime = unscaledDt;
+    t.unscaledTime += unscaledDt;
+    t.realtime += unscaledDt;
+    t.deltaTime = std::min(unscaledDt, t.maximumDeltaTime) * t.timeScale;
+    t.time += t.deltaTime;
+
+    for (auto& [type, s] : subsystems_) s->BeginFrame();
+    RunStarts();
+
+    t.fixedAccumulator += t.deltaTime;
+    while (t.timeScale > 0 && t.fixedAccumulator + 1e-6f >= t.fixedDeltaTime) {
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        RunTickList(0, &Behaviour::FixedUpdate, "FixedUpdate");
+        for (auto& [type, s] : subsystems_) s->FixedStep(t.fixedDeltaTime);
+        t.inFixedStep = false;
+        RunStarts();
+    }
+
+    RunTickList(1, &Behaviour::Update, "Update");
+    ResumeRoutines(false);
+    RunInvokes();
+    RunDelayedTasks();
+    RunTickList(2, &Behaviour::LateUpdate, "LateUpdate");
+    for (auto& [type, s] : subsystems_) s->Render();
+    ResumeRoutines(true);
+    ProcessDestroys();
+    AdvanceAsyncLoads();
+    ProcessSceneSwitches();
+    Compact();
+    for (auto& [type, s] : subsystems_) s->EndFrame();
+}
+
+void Runtime::StepFrames(int frames, float unscaledDt) {
+    for (int i = 0; i < frames; ++i) Step(unscaledDt);
+}
+
+void Runtime::RunStarts() {
+    while (!startQueue_.empty()) {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& ref : queue) {
+            Behaviour* b = ref.get();
+            if (b == nullptr) continue;
+            b->startQueued_ = false;
+            if (b->started_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            if (b->callbacks_ & Behaviour::kStart) Guard("Start", b, [b] { b->Start(); });
+        }
+    }
+}
+
+void Runtime::RunTickList(int list, void (Behaviour::*fn)(), const char* what) {
+    auto& ticks = ticks_[list];
+    const size_t n = ticks.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = ticks[i];
+        if (b == nullptr || !b->started_) continue;
+        try {
+            (b->*fn)();
+        } catch (const std::exception& e) {
+            LogCallbackError(what, b, e.what());
+        } catch (...) {
+            LogCallbackError(what, b, "unknown exception");
+        }
+    }
+}
+
+void Runtime::Compact() {
+    for (int list = 0; list < 3; ++list) {
+        if (!ticksDirty_[list]) continue;
+        ticksDirty_[list] = false;
+        auto& ticks = ticks_[list];
+        size_t w = 0;
+        for (size_t r = 0; r < ticks.size(); ++r) {
+            if (ticks[r] == nullptr) continue;
+            ticks[r]->slots_[list] = static_cast<int32_t>(w);
+            ticks[w++] = ticks[r];
+        }
+        ticks.resize(w);
+    }
+    std::erase_if(routines_, [](const auto& e) { return e->dead; });
+    std::erase_if(invokes_, [](const auto& e) { return e->cancelled; });
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Runtime::Awaken(GameObject* root) {
+    if (root == nullptr || !root->activeInHierarchy()) return;
+    for (size_t i = 0; i < root->components_.size(); ++i) {
+        Component* c = root->components_[i].get();
+        ComponentAwake(c);
+        if (!root->activeInHierarchy()) return;
+        ComponentEnable(c);
+    }
+    for (size_t i = 0; i < root->children_.size(); ++i) Awaken(root->children_[i].get());
+}
+
+void Runtime::ComponentAwake(Component* c) {
+    if (c->awoken_ || !c->alive()) return;
+    c->awoken_ = true;
+    Guard("Awake", c, [c] { c->Awake(); });
+}
+
+void Runtime::ComponentEnable(Component* c) {
+    if (c->enabledCalled_ || !c->enabled_ || !c->alive() || !c->gameObject_->activeInHierarchy())
+        return;
+    if (!c->awoken_) ComponentAwake(c);
+    c->enabledCalled_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        static constexpr uint32_t kBits[3] = {Behaviour::kFixedUpdate, Behaviour::kUpdate,
+                                              Behaviour::kLateUpdate};
+        for (int list = 0; list < 3; ++list) {
+            if ((b->callbacks_ & kBits[list]) && b->slots_[list] < 0) {
+                b->slots_[list] = static_cast<int32_t>(ticks_[list].size());
+                ticks_[list].push_back(b);
+            }
+        }
+        if (!b->started_ && !b->startQueued_) {
+            b->startQueued_ = true;
+            startQueue_.emplace_back(b);
+        }
+    }
+    Guard("OnEnable", c, [c] { c->OnEnable(); });
+}
+
+void Runtime::ComponentDisable(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        for (int list = 0; list < 3; ++list) {
+            if (b->slots_[list] >= 0) {
+                ticks_[list][b->slots_[list]] = nullptr;
+                b->slots_[list] = -1;
+                ticksDirty_[list] = true;
+            }
+        }
+    }
+    Guard("OnDisable", c, [c] { c->OnDisable(); });
+}
+
+void Runtime::ComponentDestroyed(Component* c) {
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        StopRoutines(b);
+        CancelInvokes(b, {});
+    }
+}
+
+void Runtime::QueueDestroy(Object* object, float delay) {
+    if (!IsAlive(object)) return;
+    if (delay <= 0) {
+        if (object->pendingDestroy_) return;
+        object->pendingDestroy_ = true;
+        destroys_.push_back({Ref<Object>(object), -1});
+    } else {
+        destroys_.push_back({Ref<Object>(object), time_.time + delay});
+    }
+}
+
+void Runtime::ProcessDestroys() {
+    // Destroying may queue more destroys (OnDestroy handlers); run until none is due.
+    for (int pass = 0; pass < 16 && !destroys_.empty(); ++pass) {
+        std::vector<Ref<Object>> due;
+        std::vector<DestroyEntry> later;
+        for (auto& e : destroys_) {
+            if (!e.object) continue;
+            if (e.due < 0 || time_.time >= e.due)
+                due.push_back(e.object);
+            else
+                later.push_back(std::move(e));
+        }
+        destroys_ = std::move(later);
+        if (due.empty()) break;
+        for (auto& ref : due) Object::DestroyImmediate(ref.get());
+    }
+}
+
+void Runtime::MoveToPersistent(GameObject* object) {
+    if (!IsAlive(object)) return;
+    GameObject* root = object;
+    while (root->parent_ != nullptr) root = root->parent_;
+    Scene* from = root->scene_;
+    if (from == persistent_.get() || from == nullptr) return;
+    auto owned = from->TakeRoot(root);
+    if (!owned) return;
+    persistent_->AddRoot(std::move(owned));
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle Runtime::StartRoutine(Behaviour* owner, Routine::Handle h) {
+    if (!h) return 0;
+    if (!IsAlive(owner) || !owner->gameObject()->activeInHierarchy()) {
+        h.destroy();
+        Log::Error("Routine couldn't be started because '" +
+                   (owner ? owner->gameObject()->name() : std::string("?")) + "' is inactive");
+        return 0;
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = ++lastRoutineId_;
+    entry->owner = owner;
+    entry->ownerControl = owner->control();
+    entry->handle = h;
+    RoutineEntry* e = entry.get();
+    routines_.push_back(std::move(entry));
+    Resume(*e);
+    return e->dead ? 0 : e->id;
+}
+
+void Runtime::Resume(RoutineEntry& e) {
+    runningStack_.push_back(&e);
+    e.handle.resume();
+    runningStack_.pop_back();
+    auto& promise = e.handle.promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& ex) {
+            LogCallbackError("Routine", e.ownerControl->alive ? e.owner : nullptr, ex.what());
+        } catch (...) {
+            LogCallbackError("Routine", e.ownerControl->alive ? e.owner : nullptr, "unknown exception");
+        }
+    }
+    if (e.handle.done() || e.stopRequested || promise.error) {
+        e.handle.destroy();
+        e.handle = {};
+        e.dead = true;
+    }
+}
+
+void Runtime::ResumeRoutines(bool endOfFrame) {
+    g_inEndOfFrame = endOfFrame;
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.dead) continue;
+        if (!e.ownerControl->alive) {
+            e.handle.destroy();
+            e.dead = true;
+            continue;
+        }
+        const RoutineWait& w = e.handle.promise().wait;
+        bool ready = false;
+        if (endOfFrame) {
+            ready = w.kind == RoutineWait::Kind::EndOfFrame && w.frame <= time_.frameCount;
+        } else {
+            switch (w.kind) {
+                case RoutineWait::Kind::NextFrame: ready = time_.frameCount > w.frame; break;
+                case RoutineWait::Kind::GameSeconds:
+                    ready = time_.frameCount > w.frame && time_.time + 1e-5 >= w.until;
+                    break;
+                case RoutineWait::Kind::RealSeconds:
+                    ready = time_.frameCount > w.frame && time_.unscaledTime + 1e-5 >= w.until;
+                    break;
+                case RoutineWait::Kind::Until: {
+                    bool result = false;
+                    if (time_.frameCount > w.frame)
+                        Guard("WaitUntil", e.owner, [&] { result = w.predicate(); });
+                    ready = result;
+                    break;
+                }
+                case RoutineWait::Kind::None:
+                case RoutineWait::Kind::EndOfFrame: break;
+            }
+        }
+        if (ready) Resume(e);
+    }
+    g_inEndOfFrame = false;
+}
+
+void Runtime::StopRoutine(Behaviour* owner, RoutineHandle id) {
+    for (auto& e : routines_) {
+        if (e->dead || e->id != id || e->owner != owner) continue;
+        if (IsRunningNested(e.get())) {
+            e->stopRequested = true;
+        } else {
+            e->handle.destroy();
+            e->dead = true;
+        }
+        return;
+    }
+}
+
+void Runtime::StopRoutines(Behaviour* owner) {
+    for (auto& e : routines_) {
+        if (e->dead || e->owner != owner) continue;
+        if (IsRunningNested(e.get())) {
+            e->stopRequested = true;
+        } else {
+            e->handle.destroy();
+            e->dead = true;
+        }
+    }
+}
+
+bool Runtime::IsRunningNested(const RoutineEntry* e) const {
+    for (const RoutineEntry* r : runningStack_)
+        if (r == e) return true;
+    return false;
+}
+
+namespace detail {
+void SuspendRoutine(Routine::Handle h, RoutineWait::Kind kind, double seconds,
+                    std::function<bool()> predicate) {
+    Runtime& rt = Runtime::Current();
+    auto& t = rt.time();
+    RoutineWait& w = h.promise().wait;
+    w.kind = kind;
+    w.frame = t.frameCount;
+    if (kind == RoutineWait::Kind::EndOfFrame && g_inEndOfFrame) w.frame = t.frameCount + 1;
+    w.until = kind == RoutineWait::Kind::RealSeconds ? t.unscaledTime + seconds : t.time + seconds;
+    w.predicate = std::move(predicate);
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- delayed tasks
+
+void Runtime::AddDelayedTask(std::coroutine_handle<Task::promise_type> h, int milliseconds) {
+    auto entry = std::make_unique<DelayedEntry>();
+    entry->handle = h;
+    entry->due = time_.realtime + std::max(0, milliseconds) / 1000.0;
+    entry->seq = ++delayedSeq_;
+    delayed_.push_back(std::move(entry));
+}
+
+void Runtime::RunDelayedTasks() {
+    if (delayed_.empty()) return;
+    std::vector<std::unique_ptr<DelayedEntry>> due;
+    const double now = time_.realtime;
+    for (auto& d : delayed_)
+        if (d->due <= now + 1e-9) due.push_back(std::move(d));
+    std::erase_if(delayed_, [](const auto& d) { return !d; });
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
+    });
+    for (auto& d : due) d->handle.resume();
+}
+
+void Delay::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
+    Runtime::Current().AddDelayedTask(h, milliseconds);
+}
+
+void Task::promise_type::unhandled_exception() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Runtime::LogCallbackError("Delayed task", nullptr, e.what());
+    } catch (...) {
+        Runtime::LogCallbackError("Delayed task", nullptr, "unknown exception");
+    }
+}
+
+// ---------------------------------------------------------------- invokes
+
+void Runtime::AddInvoke(Behaviour* target, std::string method, float delay, float repeat) {
+    auto entry = std::make_unique<InvokeEntry>();
+    entry->target = target;
+    entry->method = std::move(method);
+    entry->due = time_.time + std::max(0.0f, delay);
+    entry->repeat = std::max(0.0f, repeat);
+    invokes_.push_back(std::move(entry));
+}
+
+void Runtime::CancelInvokes(Behaviour* target, std::string_view method) {
+    for (auto& e : invokes_)
+        if (e->target.get() == target && (method.empty() || e->method == method)) e->cancelled = true;
+}
+
+bool Runtime::HasInvoke(const Behaviour* target, std::string_view method) const {
+    for (const auto& e : invokes_)
+        if (!e->cancelled && e->target.get() == target && (method.empty() || e->method == method))
+            return true;
+    return false;
+}
+
+void Runtime::RunInvokes() {
+    const size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        InvokeEntry& e = *invokes_[i];
+        if (e.cancelled) continue;
+        Behaviour* target = e.target.get();
+        if (target == nullptr) {
+            e.cancelled = true;
+            continue;
+        }
+        if (time_.time < e.due) continue;
+        if (e.repeat > 0)
+            e.due += e.repeat;
+        else
+            e.cancelled = true;
+        const MethodInfo* m = target->GetClassInfo().FindMethod(e.method);
+        if (m == nullptr || m->arity != 0) {
+            Log::Error("Trying to Invoke method: " + target->GetClassInfo().name() + "." + e.method +
+                       " couldn't be called.");
+            e.cancelled = true;
+            continue;
+        }
+        Guard("Invoke", target, [&] { m->call(target, nullptr); });
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene& Runtime::CreateScene(std::string name) {
+    auto scene = std::make_unique<Scene>(std::move(name), -1);
+    Scene& ref = *scene;
+    ActivateScene(std::move(scene));
+    return ref;
+}
+
+void Runtime::RequestSceneLoad(int index) {
+    const auto& list = SceneManager::buildList();
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        Log::Error("Scene with build index " + std::to_string(index) +
+                   " couldn't be loaded: the build list has " + std::to_string(list.size()) +
+                   " scenes");
+        return;
+    }
+    pendingLoad_ = index;
+}
+
+std::shared_ptr<AsyncOperation> Runtime::RequestSceneLoadAsync(int index) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->buildIndex_ = index;
+    const auto& list = SceneManager::buildList();
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        op->error_ = "no scene with build index " + std::to_string(index);
+        op->done_ = true;
+        Log::Error("Scene with build index " + std::to_string(index) +
+                   " couldn't be loaded: the build list has " + std::to_string(list.size()) +
+                   " scenes");
+        return op;
+    }
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+namespace {
+std::string StemOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = file.find_last_of('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+}
+}  // namespace
+
+namespace detail {
+SceneLoader& InstalledSceneLoader();
+}
+
+static std::unique_ptr<Scene> BuildScene(Runtime& rt, int index, std::string& error) {
+    const std::string& path = SceneManager::buildList()[index];
+    auto scene = std::make_unique<Scene>(StemOf(path), index, path);
+    auto& loader = detail::InstalledSceneLoader();
+    if (!loader) {
+        error = "no scene loader installed";
+        return nullptr;
+    }
+    try {
+        Runtime::LifecycleHold hold(rt);
+        loader(path, *scene);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return scene;
+}
+
+void Runtime::AdvanceAsyncLoads() {
+    for (auto& op : asyncLoads_) {
+        if (op->done_) continue;
+        if (op->stage_ == 0) {
+            op->staged_ = BuildScene(*this, op->buildIndex_, op->error_);
+            if (!op->staged_) {
+                op->done_ = true;
+                Log::Error("Scene " + std::to_string(op->buildIndex_) + " failed to load: " + op->error_);
+                continue;
+            }
+            op->progress_ = 0.9f;
+            op->stage_ = 1;
+        } else if (op->stage_ == 1 && op->allowActivation_) {
+            op->stage_ = 2;
+            op->progress_ = 1.0f;
+            op->done_ = true;
+            pendingLoad_ = -1;
+            ActivateScene(std::move(op->staged_));
+            break;  // the other loads wait: at most one scene switch a frame
+        }
+    }
+    std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
+}
+
+void Runtime::ProcessSceneSwitches() {
+    if (pendingLoad_ < 0) return;
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    std::string error;
+    auto scene = BuildScene(*this, index, error);
+    if (!scene) {
+        Log::Error("Scene " + std::to_string(index) + " failed to load: " + error);
+        return;
+    }
+    ActivateScene(std::move(scene));
+}
+
+void Runtime::UnloadActive() {
+    if (!active_) return;
+    for (auto& [type, s] : subsystems_) s->OnSceneUnloading(*active_);
+    while (!active_->roots_.empty()) Object::DestroyImmediate(active_->roots_.back().get());
+    active_->loaded_ = false;
+}
+
+void Runtime::ActivateScene(std::unique_ptr<Scene> scene) {
+    UnloadActive();
+    // The old scene object stays alive until here so that its teardown could see it.
+    active_ = std::move(scene);
+    active_->loaded_ = true;
+    for (auto& root : active_->roots_) root->SetSceneRecursive(active_.get());
+    for (size_t i = 0; i < active_->roots_.size(); ++i) Awaken(active_->roots_[i].get());
+    SceneManager::sceneLoaded().Invoke(*active_);
+}
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registration.h"
+#include "engine/core/Runtime.h"
+
+using namespace engine;
+
+namespace {
+class Linker : public Behaviour {
+    HS_OBJECT(Linker, Behaviour)
+    Ref<GameObject> inside;
+    Ref<Transform> outside;
+    Ref<Linker> self;
+    std::vector<Ref<GameObject>> many;
+    float speed = 1;
+};
+HS_DEFINE(Linker, "Test.Linker") {
+    c.Field("inside", &Linker::inside)
+        .Field("outside", &Linker::outside)
+        .Field("self", &Linker::self)
+        .Field("many", &Linker::many)
+        .Field("speed", &Linker::speed);
+}
+
+class ObjectTest : public ::testing::Test {
+protected:
+    Runtime rt;
+};
+}  // namespace
+
+TEST_F(ObjectTest, HandlesTestFalseOnceDestroyed) {
+    GameObject* go = GameObject::Create("a");
+    auto* l = go->AddComponent<Linker>();
+    Ref<GameObject> goRef(go);
+    Ref<Linker> compRef(l);
+    Ref<Transform> childRef;
+    {
+        GameObject* child = GameObject::Create("child");
+        child->transform()->SetParent(go->transform());
+        childRef = child->transform();
+    }
+    Object::Destroy(go);
+    EXPECT_TRUE(goRef) << "deferred destroy keeps the object until the end of the frame";
+    rt.Step(0.02f);
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_FALSE(childRef) << "children go with their parent";
+    EXPECT_TRUE(goRef.isMissing());
+    EXPECT_THROW(goRef->name(), NullReferenceError);
+}
+
+TEST_F(ObjectTest, DestroyingAComponentLeavesTheObject) {
+    GameObject* go = GameObject::Create("a");
+    Ref<Linker> l = go->AddComponent<Linker>();
+    Object::DestroyImmediate(l.get());
+    EXPECT_FALSE(l);
+    EXPECT_EQ(go->GetComponent<Linker>(), nullptr);
+    LogCapture log;
+    Object::DestroyImmediate(go->transform());
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, "Can't destroy the Transform"));
+}
+
+TEST_F(ObjectTest, InstantiateRemapsReferencesInsideTheCopy) {
+    GameObject* outsider = GameObject::Create("outsider");
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(root->transform());
+    child->transform()->SetLocalPosition({1, 2, 3});
+    auto* l = root->AddComponent<Linker>();
+    l->inside = child;
+    l->outside = outsider->transform();
+    l->self = l;
+    l->many = {child, outsider};
+    l->speed = 7;
+    l->SetEnabled(false);
+
+    GameObject* copy = Object::Instantiate(root);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "root(Clone)");
+    auto* lc = copy->GetComponent<Linker>();
+    ASSERT_NE(lc, nullptr);
+    ASSERT_EQ(copy->transform()->childCount(), 1);
+    GameObject* childCopy = copy->transform()->GetChild(0)->gameObject();
+    EXPECT_EQ(childCopy->name(), "child");
+    EXPECT_EQ(childCopy->transform()->localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(lc->inside.get(), childCopy);
+    EXPECT_EQ(lc->outside.get(), outsider->transform());
+    EXPECT_EQ(lc->self.get(), lc);
+    ASSERT_EQ(lc->many.size(), 2u);
+    EXPECT_EQ(lc->many[0].get(), childCopy);
+    EXPECT_EQ(lc->many[1].get(), outsider);
+    EXPECT_FLOAT_EQ(lc->speed, 7);
+    EXPECT_FALSE(lc->enabled());
+}
+
+TEST_F(ObjectTest, InstantiateAtAPoseUnderAParent) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    GameObject* original = GameObject::Create("thing");
+    GameObject* copy = Object::Instantiate(original, Vector3(1, 1, 1), Quaternion::Euler(0, 90, 0),
+                                           parent->transform());
+    EXPECT_EQ(copy->transform()->parent(), parent->transform());
+    EXPECT_EQ(copy->transform()->position(), Vector3(1, 1, 1));
+    EXPECT_EQ(copy->transform()->localPosition(), Vector3(-9, 1, 1));
+}
+
+TEST_F(ObjectTest, FindByNameTagAndTypeInSceneOrder) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* c = GameObject::Create("c");
+    c->transform()->SetParent(a->transform());
+    a->SetTag("Player");
+    c->SetTag("Player");
+    b->SetTag("Player");
+    a->AddComponent<Linker>();
+    b->AddComponent<Linker>();
+    c->AddComponent<Linker>();
+    EXPECT_EQ(GameObject::Find("c"), c);
+    EXPECT_EQ(GameObject::Find("a/c"), c);
+    auto tagged = GameObject::FindGameObjectsWithTag("Player");
+    EXPECT_EQ(tagged, (std::vector<GameObject*>{a, c, b})) << "depth first, scene order";
+    b->SetActive(false);
+    EXPECT_EQ(GameObject::Find("b"), nullptr) << "name lookup sees active objects only";
+    EXPECT_EQ(Object::FindObjectsOfType<Linker>().size(), 2u);
+    EXPECT_EQ(Object::FindObjectsOfType<Linker>(true).size(), 3u);
+}
+
+TEST_F(ObjectTest, TransformHierarchyKeepsWorldPoseWhenAsked) {
+    GameObject* p = GameObject::Create("p");
+    p->transform()->SetPosition({0, 0, 5});
+    p->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    GameObject* c = GameObject::Create("c");
+    c->transform()->SetPosition({1, 0, 0});
+    c->transform()->SetParent(p->transform(), true);
+    EXPECT_EQ(c->transform()->position(), Vector3(1, 0, 0));
+    EXPECT_EQ(c->transform()->localPosition(), Vector3(5, 0, 1)) << "yaw 90 turns local +x to world -z";
+    c->transform()->SetParent(nullptr, false);
+    EXPECT_EQ(c->transform()->position(), Vector3(5, 0, 1));
+    LogCapture log;
+    p->transform()->SetParent(p->transform());
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, "own descendant"));
+}
+
+TEST_F(ObjectTest, LayersOutsideTheRangeAreRefused) {
+    GameObject* go = GameObject::Create("a");
+    LogCapture log;
+    go->SetLayer(6);
+    go->SetLayer(32);
+    go->SetLayer(-1);
+    EXPECT_EQ(go->layer(), 6);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST_F(ObjectTest, ObjectsMarkedToSurviveOutliveASceneSwitch) {
+    GameObject* keep = GameObject::Create("keep");
+    GameObject* lose = GameObject::Create("lose");
+    Ref<GameObject> keepRef(keep), loseRef(lose);
+    Object::DontDestroyOnLoad(keep);
+    SceneManager::CreateScene("next");
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(loseRef);
+    EXPECT_EQ(GameObject::Find("keep"), keep);
+}
