@@ -31,6 +31,23 @@ GameObject* GameObject::Create(std::string name) {
     return raw;
 }
 
+GameObject* GameObject::CreateIn(Scene& scene, std::string name, Transform* parent) {
+    auto go = std::unique_ptr<GameObject>(new GameObject());
+    go->SetName(std::move(name));
+    GameObject* raw = go.get();
+    if (parent != nullptr) {
+        GameObject* p = parent->gameObject();
+        raw->parent_ = p;
+        raw->SetSceneRecursive(p->scene_);
+        raw->activeInHierarchy_ = p->activeInHierarchy_;
+        p->children_.push_back(std::move(go));
+    } else {
+        scene.AddRoot(std::move(go));
+    }
+    if (!Runtime::Current().lifecycleHeld() && raw->activeInHierarchy_) Runtime::Current().Awaken(raw);
+    return raw;
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error("Layer " + std::to_string(layer) + " of '" + name() + "' is outside 0..31");

@@ -35,6 +35,9 @@ class GameObject final : public Object {
 
     /// A new active object at the origin, a root of the active scene.
     static GameObject* Create(std::string name = "GameObject");
+    /// A new object in `scene` (a root, or under `parent`). Scene loaders and asset holders use
+    /// this inside a Runtime::LifecycleHold.
+    static GameObject* CreateIn(Scene& scene, std::string name, Transform* parent = nullptr);
     ~GameObject() override;
 
     Transform* transform() const { return transform_; }
