@@ -1,0 +1,33 @@
+#include "engine/input/InputSystem.h"
+
+#include "engine/input/Pointer.h"
+
+namespace engine {
+
+InputSystem::InputSystem() {
+    Pointer::Reset();
+}
+
+InputSystem::~InputSystem() {
+    Pointer::Reset();
+}
+
+void InputSystem::RecordTo(const std::filesystem::path& file) {
+    recorder_ = std::make_unique<PointerRecorder>(file);
+    recordedFrames_ = 0;
+}
+
+void InputSystem::StopRecording() {
+    recorder_.reset();
+}
+
+void InputSystem::BeginFrame() {
+    // The window's events are consumed even while another source feeds the pointer.
+    const PointerSample fromWindow = window_.Sample();
+    const PointerSample sample = source_ ? source_->Sample() : fromWindow;
+    Pointer::Feed(sample);
+    if (recorder_)
+        recorder_->Record(recordedFrames_++, sample);
+}
+
+}  // namespace engine

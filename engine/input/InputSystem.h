@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "engine/core/Subsystem.h"
+#include "engine/input/PointerRecorder.h"
+#include "engine/input/PointerSource.h"
+#include "engine/input/WindowPointer.h"
+
+namespace engine {
+
+/// Feeds `Pointer` at the start of every frame from the current source: the window's pointer
+/// unless a script or a replay is in use. Optionally records the stream.
+///
+///     auto& input = Runtime::Current().GetOrAdd<InputSystem>();
+///     auto& pointer = input.Use<ScriptedPointer>();   // tests, headless runs, the bot
+///     pointer.Drag(0, {540, 400}, {540, 900}, 30);
+///
+/// The window pushes its mouse and touch events into `window()`.
+class InputSystem : public Subsystem {
+public:
+    InputSystem();
+    ~InputSystem() override;
+
+    /// Makes a new `T` (a PointerSource) the source from the next frame on.
+    template <class T, class... Args>
+    T& Use(Args&&... args) {
+        auto source = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *source;
+        source_ = std::move(source);
+        return ref;
+    }
+    /// Goes back to the window's pointer.
+    void UseWindow() { source_.reset(); }
+    /// The events of the window's mouse and touch.
+    WindowPointer& window() { return window_; }
+
+    /// Records every later frame's pointer to `file` (frame 0 is the next frame); throws
+    /// std::runtime_error naming the file when it cannot be created.
+    void RecordTo(const std::filesystem::path& file);
+    void StopRecording();
+
+    void BeginFrame() override;
+
+private:
+    WindowPointer window_;
+    std::unique_ptr<PointerSource> source_;
+    std::unique_ptr<PointerRecorder> recorder_;
+    int64_t recordedFrames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/input/PointerSample.h"
+
+namespace engine {
+
+/// Where the primary pointer comes from: the window, a script, a replay, the bot.
+class PointerSource {
+public:
+    virtual ~PointerSource() = default;
+    /// The state for the frame that starts now; called exactly once per frame.
+    virtual PointerSample Sample() = 0;
+};
+
+}  // namespace engine
