@@ -1,0 +1,77 @@
+#pragma once
+#include <vector>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class AudioClip;
+
+/// Plays clips into the runtime's AudioSystem: one main sound (Play, with loop, volume and
+/// pitch) plus any number of overlapping one-shots. Sounds are not positional. Disabling the
+/// component or deactivating its object stops everything; enabling it again replays the clip
+/// when `playOnAwake` is set.
+class AudioSource : public Component {
+    HS_OBJECT(AudioSource, Component)
+
+    AudioSource();
+    ~AudioSource() override;
+
+    AudioClip* clip() const { return _clip.get(); }
+    /// Changing the clip stops the main sound (one-shots go on).
+    void SetClip(AudioClip* clip);
+    bool loop() const { return _loop; }
+    /// Applies to the main sound at once.
+    void SetLoop(bool loop);
+    /// Linear gain, clamped to 0..1; applies to everything playing.
+    float volume() const { return _volume; }
+    void SetVolume(float volume);
+    /// Playback rate factor, clamped to 0..3; applies to everything playing.
+    float pitch() const { return _pitch; }
+    void SetPitch(float pitch);
+    bool mute() const { return _mute; }
+    /// Silences without stopping: playback positions go on.
+    void SetMute(bool mute);
+    bool playOnAwake() const { return _playOnAwake; }
+    void SetPlayOnAwake(bool play) { _playOnAwake = play; }
+
+    /// Restarts the main sound from the beginning of the clip. Without a clip, or while the
+    /// component is not active and enabled, nothing plays.
+    void Play();
+    /// Plays `clip` once over whatever this source plays, at `volumeScale` (0..1) times the
+    /// source's volume; `clip` null plays nothing.
+    void PlayOneShot(AudioClip* clip);
+    void PlayOneShot(AudioClip* clip, float volumeScale);
+    /// Stops the main sound and every one-shot.
+    void Stop();
+    /// True while the main sound or a one-shot is playing.
+    bool isPlaying() const;
+    /// Seconds into the main sound; 0 when it is not playing.
+    float time() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    struct OneShot {
+        AudioMixer::VoiceId id;
+        float volumeScale;
+    };
+    AudioMixer* Mixer() const;
+    float Gain(float scale) const { return _mute ? 0.0f : _volume * scale; }
+    void PruneOneShots() const;
+
+    Ref<AudioClip> _clip;
+    bool _playOnAwake = true;
+    bool _loop = false;
+    float _volume = 1.0f;
+    float _pitch = 1.0f;
+    bool _mute = false;
+
+    AudioMixer::VoiceId main_ = 0;
+    mutable std::vector<OneShot> oneShots_;
+};
+
+}  // namespace engine
