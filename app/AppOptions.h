@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+/// What the command line asked for.
+struct AppOptions {
+    /// No window and no audio; frames of exactly 1/60 s.
+    bool headless = false;
+    /// Stop after this many frames (>= 1); run until quit when absent.
+    std::optional<int64_t> frames;
+    /// Build index of the first scene (>= 0; checked against the build list at start).
+    int scene = 0;
+    /// Where the store and the logs live; empty: the default data folder.
+    std::filesystem::path dataDir;
+    /// Print every stored key as key=value and exit.
+    bool dumpStore = false;
+    /// Record the pointer stream to this file.
+    std::filesystem::path record;
+    /// Feed the pointer from this recording.
+    std::filesystem::path replay;
+    bool help = false;
+};

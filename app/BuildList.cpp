@@ -1,0 +1,34 @@
+#include "app/BuildList.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+std::vector<std::string> BuildList::Load(const std::filesystem::path& file) {
+    const std::string where = "build list " + file.string();
+    std::ifstream in(file);
+    if (!in)
+        throw std::runtime_error("cannot read " + where + ": " + std::strerror(errno));
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(where + ": not valid JSON: " + e.what());
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw std::runtime_error(where + ": expected an object with a \"scenes\" array");
+    const auto& scenes = doc["scenes"];
+    if (scenes.empty())
+        throw std::runtime_error(where + ": \"scenes\" is empty");
+    std::vector<std::string> paths;
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (!scenes[i].is_string() || scenes[i].get<std::string>().empty())
+            throw std::runtime_error(where + ": scene " + std::to_string(i) +
+                                     " is not a non-empty path string");
+        paths.push_back((folder / scenes[i].get<std::string>()).lexically_normal().string());
+    }
+    return paths;
+}

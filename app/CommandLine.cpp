@@ -1,0 +1,111 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <set>
+
+namespace {
+
+std::string Quote(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+int64_t WholeNumber(std::string_view option, std::string_view text, int64_t min, int64_t max) {
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        throw UsageError(std::string(option) + ": " + Quote(text) + " is not a whole number from " +
+                         std::to_string(min) + " to " + std::to_string(max));
+    return value;
+}
+
+std::filesystem::path PathValue(std::string_view option, std::string_view text) {
+    if (text.empty())
+        throw UsageError(std::string(option) + ": the path is empty");
+    return std::filesystem::path(text);
+}
+
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    std::function<void(AppOptions&, std::string_view name, std::string_view value)> apply;
+};
+
+const std::vector<Option>& Options() {
+    constexpr int64_t kMaxInt = std::numeric_limits<int32_t>::max();
+    static const std::vector<Option> options = {
+        {"--headless", false, [](AppOptions& o, auto, auto) { o.headless = true; }},
+        {"--frames", true,
+         [](AppOptions& o, auto n, auto v) { o.frames = WholeNumber(n, v, 1, kMaxInt); }},
+        {"--scene", true,
+         [](AppOptions& o, auto n, auto v) {
+             o.scene = static_cast<int>(WholeNumber(n, v, 0, kMaxInt));
+         }},
+        {"--data-dir", true, [](AppOptions& o, auto n, auto v) { o.dataDir = PathValue(n, v); }},
+        {"--dump-store", false, [](AppOptions& o, auto, auto) { o.dumpStore = true; }},
+        {"--record", true, [](AppOptions& o, auto n, auto v) { o.record = PathValue(n, v); }},
+        {"--replay", true, [](AppOptions& o, auto n, auto v) { o.replay = PathValue(n, v); }},
+        {"--help", false, [](AppOptions& o, auto, auto) { o.help = true; }},
+    };
+    return options;
+}
+
+}  // namespace
+
+AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
+    AppOptions options;
+    std::set<std::string_view> seen;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg == "-h")
+            arg = "--help";
+        if (arg.empty() || arg[0] != '-')
+            throw UsageError("unexpected argument " + Quote(arg));
+        const size_t eq = arg.find('=');
+        const std::string_view name = arg.substr(0, eq);
+        const Option* option = nullptr;
+        for (const auto& o : Options())
+            if (o.name == name)
+                option = &o;
+        if (option == nullptr)
+            throw UsageError("unknown option " + Quote(name));
+        if (!seen.insert(option->name).second)
+            throw UsageError(std::string(name) + " is given more than once");
+
+        std::string_view value;
+        if (!option->takesValue) {
+            if (eq != std::string_view::npos)
+                throw UsageError(std::string(name) + " takes no value, got " +
+                                 Quote(arg.substr(eq + 1)));
+        } else if (eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size() && args[i + 1].substr(0, 2) != "--") {
+            value = args[++i];
+        } else {
+            throw UsageError(std::string(name) + " needs a value");
+        }
+        option->apply(options, name, value);
+    }
+    return options;
+}
+
+std::string CommandLine::Usage() {
+    return "Usage: houseshatter [options]\n"
+           "\n"
+           "Smash the neighbour's furniture. Opens a window; with no display it runs headless.\n"
+           "\n"
+           "Options:\n"
+           "  --headless         run without window and audio, 1/60 s per frame\n"
+           "  --frames N         stop after N frames (1 to 2147483647)\n"
+           "  --scene N          start at build index N (default 0, the boot scene)\n"
+           "  --data-dir DIR     keep progress and logs in DIR (default: $HOUSESHATTER_DATA_DIR,\n"
+           "                     else $XDG_DATA_HOME/houseshatter, else\n"
+           "                     ~/.local/share/houseshatter)\n"
+           "  --dump-store       print the saved progress as key=value lines and exit\n"
+           "  --record FILE      record the pointer to FILE\n"
+           "  --replay FILE      play the pointer back from FILE\n"
+           "  -h, --help         show this help and exit\n"
+           "\n"
+           "A wrong option or value exits with code 2.\n";
+}

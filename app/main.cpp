@@ -1,0 +1,22 @@
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    try {
+        const AppOptions options =
+            CommandLine::Parse(std::vector<std::string_view>(argv + 1, argv + argc));
+        if (options.help) {
+            std::cout << CommandLine::Usage();
+            return 0;
+        }
+        return App(options, HS_ASSETS_DIR, std::cout).Run();
+    } catch (const UsageError& e) {
+        std::cerr << "houseshatter: " << e.what()
+                  << "\nRun 'houseshatter --help' for the options.\n";
+        return CommandLine::kUsageExitCode;
+    }
+}

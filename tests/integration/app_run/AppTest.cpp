@@ -1,0 +1,201 @@
+#include "app/App.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/PointerRecording.h"
+#include "engine/storage/IntStore.h"
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+/// A temp folder with an assets folder of three scenes and a data folder; scene loads are
+/// recorded instead of reading files.
+class AppTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "hs-app-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        assets = root / "assets";
+        data = root / "data";
+        fs::create_directories(assets);
+        Write(assets / "build_list.json",
+              R"({"scenes": ["scenes/boot.json", "scenes/one.json", "scenes/broken.json"]})");
+        engine::SceneManager::SetSceneLoader([this](const std::string& path, engine::Scene&) {
+            loaded.push_back(path);
+            if (path.find("broken") != std::string::npos)
+                throw std::runtime_error(path + ": object 'Sofa': unknown component 'Couch'");
+        });
+    }
+    void TearDown() override {
+        engine::SceneManager::SetSceneLoader({});
+        fs::remove_all(root);
+    }
+
+    static void Write(const fs::path& file, const std::string& text) {
+        std::ofstream(file) << text;
+    }
+
+    int Run(AppOptions options) {
+        options.headless = true;
+        if (options.dataDir.empty())
+            options.dataDir = data;
+        return App(options, assets, out).Run();
+    }
+
+    /// A replay that changes the pointer on every one of `frames` frames.
+    fs::path Replay(int frames) {
+        engine::PointerRecording rec;
+        for (int f = 0; f < frames; ++f)
+            rec.keyframes.push_back({f, {f % 3 != 0, {10.5f * f, 1920.0f - f}}});
+        const fs::path file = root / "in.rec";
+        rec.Save(file);
+        return file;
+    }
+
+    fs::path root;
+    fs::path assets;
+    fs::path data;
+    std::vector<std::string> loaded;
+    std::ostringstream out;
+};
+
+TEST_F(AppTest, PlaysTheChosenSceneForTheGivenFrames) {
+    AppOptions o;
+    o.scene = 1;
+    o.frames = 6;
+    o.replay = Replay(10);
+    o.record = root / "out.rec";
+    EXPECT_EQ(Run(o), 0);
+    EXPECT_EQ(loaded, std::vector<std::string>{(assets / "scenes/one.json").string()});
+    // The recording of the replayed stream has exactly the frames that ran.
+    const auto in = engine::PointerRecording::Load(o.replay).keyframes;
+    const auto rec = engine::PointerRecording::Load(o.record).keyframes;
+    ASSERT_EQ(rec.size(), 6u);
+    for (size_t i = 0; i < rec.size(); ++i) {
+        EXPECT_EQ(rec[i].frame, in[i].frame);
+        EXPECT_TRUE(rec[i].sample.SameAs(in[i].sample));
+    }
+    EXPECT_TRUE(fs::exists(data / "progress.db"));
+}
+
+TEST_F(AppTest, QuitEndsTheRun) {
+    engine::SceneManager::SetSceneLoader(
+        [](const std::string&, engine::Scene&) { engine::Application::Quit(); });
+    AppOptions o;
+    o.frames = 100;
+    o.replay = Replay(50);
+    o.record = root / "out.rec";
+    EXPECT_EQ(Run(o), 0);
+    EXPECT_EQ(engine::PointerRecording::Load(o.record).keyframes.size(), 1u);
+}
+
+TEST_F(AppTest, SceneThatFailsToLoadStopsTheStart) {
+    LogCapture log;
+    AppOptions o;
+    o.scene = 2;
+    o.frames = 5;
+    EXPECT_EQ(Run(o), 1);
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, "unknown component 'Couch'"));
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, "cannot start: scene 2 did not load"));
+}
+
+TEST_F(AppTest, ValuesWrongInContextAreUsageErrors) {
+    struct Case {
+        void (*setup)(AppOptions& o, const fs::path& root);
+        std::string message;
+    };
+    const Case cases[] = {
+        {[](AppOptions& o, const fs::path&) { o.scene = 3; },
+         "--scene: 3 is not in the build list (build indices 0 to 2)"},
+        {[](AppOptions& o, const fs::path& r) {
+             std::ofstream(r / "bad.rec") << "houseshatter-pointer 1\n0 1 2\n";
+             o.replay = r / "bad.rec";
+         },
+         "--replay: " + (root / "bad.rec").string() + ":2: expected 'frame pressed x y'"},
+        {[](AppOptions& o, const fs::path& r) { o.replay = r / "none.rec"; },
+         "--replay: cannot open pointer recording " + (root / "none.rec").string()},
+        {[](AppOptions& o, const fs::path& r) { o.record = r / "no" / "such" / "out.rec"; },
+         "--record: cannot write pointer recording " + (root / "no/such/out.rec").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        AppOptions o;
+        o.frames = 1;
+        c.setup(o, root);
+        try {
+            Run(o);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+    EXPECT_TRUE(loaded.empty());
+}
+
+TEST_F(AppTest, BrokenBuildListIsReportedByPath) {
+    const std::string where = "build list " + (assets / "build_list.json").string();
+    const std::pair<const char*, std::string> cases[] = {
+        {nullptr, "cannot read " + where + ": No such file or directory"},
+        {"{\"scenes\": [\"a.json\"", where + ": not valid JSON"},
+        {"[\"a.json\"]", where + ": expected an object with a \"scenes\" array"},
+        {"{\"scenes\": []}", where + ": \"scenes\" is empty"},
+        {"{\"scenes\": [\"a.json\", 5]}", where + ": scene 1 is not a non-empty path string"},
+        {"{\"scenes\": [\"\"]}", where + ": scene 0 is not a non-empty path string"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(message);
+        fs::remove(assets / "build_list.json");
+        if (text != nullptr)
+            Write(assets / "build_list.json", text);
+        LogCapture log;
+        AppOptions o;
+        o.frames = 1;
+        EXPECT_EQ(Run(o), 1);
+        EXPECT_TRUE(log.HasFragment(LogLevel::Error, message));
+    }
+}
+
+TEST_F(AppTest, DumpStorePrintsSortedKeysAndChangesNothing) {
+    {
+        auto store = engine::IntStore::Open(data / "progress.db");
+        store->SetInt("LevelSave", 7);
+        store->SetInt("LevelCount", -3);
+        store->SetInt("TotalDamage", 1250);
+    }
+    AppOptions o;
+    o.dumpStore = true;
+    EXPECT_EQ(Run(o), 0);
+    EXPECT_EQ(out.str(), "LevelCount=-3\nLevelSave=7\nTotalDamage=1250\n");
+    EXPECT_TRUE(loaded.empty());
+}
+
+TEST_F(AppTest, DumpStoreOfAMissingOrCorruptStoreLeavesItAlone) {
+    AppOptions o;
+    o.dumpStore = true;
+    EXPECT_EQ(Run(o), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(fs::exists(data));
+
+    fs::create_directories(data);
+    Write(data / "progress.db", "not a database, but somebody's progress");
+    LogCapture log;
+    EXPECT_EQ(Run(o), 1);
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, (data / "progress.db").string()));
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(data), {}).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The houseshatter executable as a user runs it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/storage/IntStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ExecutableTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "hs-exe-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    /// Runs `env <envArgs> houseshatter <args>`.
+    Result Run(const std::string& args, const std::string& envArgs = "") {
+        const std::string cmd = "env " + envArgs + " '" HS_APP "' " + args + " >'" +
+                                (root / "out").string() + "' 2>'" + (root / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(root / "out"),
+                Slurp(root / "err")};
+    }
+
+    fs::path root;
+};
+
+TEST_F(ExecutableTest, HelpGoesToStdoutWithExitZero) {
+    const Result r = Run("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("Usage: houseshatter"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ExecutableTest, WrongCommandLineExitsWithTwoNamingOptionAndValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--frames soon", "houseshatter: --frames: 'soon' is not a whole number"},
+        {"--speed 2", "houseshatter: unknown option '--speed'"},
+        {"--headless --scene", "houseshatter: --scene needs a value"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args);
+        const Result r = Run(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(ExecutableTest, DumpStoreReadsTheDataFolderFromTheEnvironmentOrTheCommandLine) {
+    engine::IntStore::Open(root / "env" / "progress.db")->SetInt("LevelSave", 4);
+    engine::IntStore::Open(root / "cli" / "progress.db")->SetInt("levelTry", 9);
+    const std::string envDir = "HOUSESHATTER_DATA_DIR='" + (root / "env").string() + "'";
+    EXPECT_EQ(Run("--dump-store", envDir).out, "LevelSave=4\n");
+    const Result r = Run("--dump-store --data-dir '" + (root / "cli").string() + "'", envDir);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "levelTry=9\n");
+}
+
+TEST_F(ExecutableTest, WithoutADisplayTheWindowedCommandSaysItRunsHeadless) {
+    const Result r = Run("--frames 2 --data-dir '" + root.string() + "'",
+                         "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_NE(r.err.find("no display: running headless"), std::string::npos) << r.err;
+}
+
+}  // namespace
