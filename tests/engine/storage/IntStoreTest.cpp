@@ -109,6 +109,51 @@ TEST_F(IntStoreTest, EveryCompletedWriteSurvivesAKill) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+TEST_F(IntStoreTest, KillInTheMiddleOfAWriteKeepsEveryCompletedOne) {
+    // The child writes a pair of keys on each go and reports it done; it is killed right
+    // after a go, at whatever point of that write it has reached.
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE(round);
+        int go[2], done[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(done), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            auto store = IntStore::Open(file);
+            char c;
+            for (int32_t v = 1; read(go[0], &c, 1) == 1; ++v) {
+                store->SetInt("LevelCount", v);
+                store->SetInt("LevelSave", v);
+                if (write(done[1], &v, sizeof v) != sizeof v)
+                    break;
+            }
+            _exit(0);
+        }
+        int32_t completed = 0;
+        for (int i = 0; i <= round; ++i) {
+            ASSERT_EQ(write(go[1], "g", 1), 1);
+            if (i == round)
+                break;
+            ASSERT_EQ(read(done[0], &completed, sizeof completed), 4);
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        for (int fd : {go[0], go[1], done[0], done[1]})
+            close(fd);
+
+        LogCapture log;
+        auto store = IntStore::Open(file);
+        EXPECT_EQ(store->status(), IntStore::Status::Writable);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        const int32_t count = store->GetInt("LevelCount");
+        const int32_t save = store->GetInt("LevelSave");
+        EXPECT_TRUE(count == completed || count == completed + 1) << completed << " " << count;
+        EXPECT_TRUE(save == count || (save == completed && count == completed + 1))
+            << count << " " << save;
+    }
+}
+
 TEST_F(IntStoreTest, MissingFoldersAreCreated) {
     const fs::path nested = dir / "a" / "b" / "progress.db";
     IntStore::Open(nested)->SetInt("LevelSave", 2);
