@@ -1,0 +1,23 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/Registration.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshFilter.h"
+
+namespace engine {
+
+HS_DEFINE(MeshRenderer, "MeshRenderer") {}
+
+Mesh* MeshRenderer::mesh() const {
+    const MeshFilter* filter = GetComponent<MeshFilter>();
+    return filter != nullptr ? filter->sharedMesh() : nullptr;
+}
+
+Bounds MeshRenderer::bounds() const {
+    const Mesh* m = mesh();
+    if (m == nullptr)
+        return Bounds(transform()->position(), Vector3::zero);
+    return m->bounds().Transformed(transform()->localToWorldMatrix());
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Mesh;
+class MeshFilter;
+
+/// Draws the mesh of the MeshFilter on the same object with its material list.
+class MeshRenderer : public Renderer {
+    HS_OBJECT(MeshRenderer, Renderer)
+
+    /// The mesh to draw (from the MeshFilter of this object), or null.
+    Mesh* mesh() const;
+    /// The mesh's box carried into the world; an empty box at the object without a mesh.
+    Bounds bounds() const override;
+};
+
+}  // namespace engine
