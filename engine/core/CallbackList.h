@@ -46,11 +46,13 @@ public:
 
     void Invoke(Args... args) const {
         if (!persistentCalls.empty()) {
+            // A call may destroy the list's owner: work on a copy.
+            const std::vector<PersistentCall> calls = persistentCalls;
             if constexpr (sizeof...(Args) == 1) {
                 Value dynamic = (FieldCodec<std::decay_t<Args>>::Write(args), ...);
-                for (const auto& call : persistentCalls) detail::InvokePersistent(call, &dynamic);
+                for (const auto& call : calls) detail::InvokePersistent(call, &dynamic);
             } else {
-                for (const auto& call : persistentCalls) detail::InvokePersistent(call, nullptr);
+                for (const auto& call : calls) detail::InvokePersistent(call, nullptr);
             }
         }
         listeners_.Invoke(args...);
