@@ -1,0 +1,141 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registration.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+HS_DEFINE(Canvas, "Canvas") {
+    c.Field("_renderMode", &Canvas::_renderMode)
+        .Field("_worldCamera", &Canvas::_worldCamera)
+        .Field("_planeDistance", &Canvas::_planeDistance)
+        .Field("_sortingOrder", &Canvas::_sortingOrder)
+        .Field("_referenceResolution", &Canvas::_referenceResolution)
+        .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight);
+}
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    _worldCamera.Reset(camera);
+}
+
+RectTransform* Canvas::rectTransform() {
+    RectTransform* r = gameObject()->GetComponent<RectTransform>();
+    return r ? r : gameObject()->AddComponent<RectTransform>();
+}
+
+bool Canvas::isRootCanvas() const {
+    return RootOf(gameObject()) == this;
+}
+
+Canvas* Canvas::RootOf(const GameObject* object) {
+    Canvas* root = nullptr;
+    for (const GameObject* g = object; g != nullptr; g = g->parent()) {
+        Canvas* c = g->GetComponent<Canvas>();
+        if (c != nullptr && c->enabled())
+            root = c;
+    }
+    return root;
+}
+
+bool Canvas::usesCamera() const {
+    return _renderMode == RenderMode::ScreenSpaceCamera && _worldCamera.get() != nullptr;
+}
+
+Vector2 Canvas::WorldToScreenPoint(const Vector3& world) const {
+    if (usesCamera()) {
+        Vector3 s = _worldCamera->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    return {world.x, world.y};
+}
+
+bool Canvas::ScreenToWorldPoint(Vector2 screen, Vector3& world) const {
+    const Transform* t = transform();
+    if (!usesCamera()) {
+        world = Vector3(screen.x, screen.y, t->position().z);
+        return true;
+    }
+    const Ray ray = _worldCamera->ScreenPointToRay(screen);
+    const Vector3 normal = t->forward();
+    const float along = Vector3::Dot(ray.direction, normal);
+    if (std::fabs(along) < 1e-6f)
+        return false;
+    const float distance = Vector3::Dot(t->position() - ray.origin, normal) / along;
+    if (distance < 0.0f)
+        return false;
+    world = ray.origin + ray.direction * distance;
+    return true;
+}
+
+Rect Canvas::ScreenRect(const RectTransform& rect, bool* flipX, bool* flipY) const {
+    Vector3 corners[4];
+    rect.GetWorldCorners(corners);
+    Vector2 p[4];
+    for (int i = 0; i < 4; ++i)
+        p[i] = WorldToScreenPoint(corners[i]);
+    Vector2 lo = p[0], hi = p[0];
+    for (int i = 1; i < 4; ++i) {
+        lo = Vector2::Min(lo, p[i]);
+        hi = Vector2::Max(hi, p[i]);
+    }
+    if (flipX)
+        *flipX = p[3].x < p[0].x;  // the right edge ended up on the left
+    if (flipY)
+        *flipY = p[1].y < p[0].y;  // the top edge ended up below
+    return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+}
+
+void Canvas::PlaceRoot() {
+    const Vector2 screen(float(Screen::width()), float(Screen::height()));
+    scaleFactor_ = RectLayout::ScaleFactor(screen, _referenceResolution, _matchWidthOrHeight);
+    rectTransform()->SetRootRect(screen / scaleFactor_);
+    Transform* t = transform();
+    Vector3 position(screen.x * 0.5f, screen.y * 0.5f, 0.0f);
+    Quaternion rotation = Quaternion::identity;
+    float unit = scaleFactor_;  // world units per canvas unit
+    if (usesCamera()) {
+        const Camera& camera = *_worldCamera;
+        const float d = _planeDistance > 0.0f ? _planeDistance : 100.0f;
+        position = camera.ViewportToWorldPoint({0.5f, 0.5f, d});
+        const Vector3 top = camera.ViewportToWorldPoint({0.5f, 1.0f, d});
+        unit = 2.0f * (top - position).magnitude() / (screen.y / scaleFactor_);
+        rotation = camera.transform()->rotation();
+    }
+    if (t->position() != position)
+        t->SetPosition(position);
+    if (t->rotation() != rotation)
+        t->SetRotation(rotation);
+    const Vector3 scale(unit, unit, unit);
+    if (t->localScale() != scale)
+        t->SetLocalScale(scale);
+}
+
+void Canvas::Layout() {
+    if (!isRootCanvas())
+        return;
+    PlaceRoot();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(rectTransform());
+}
+
+void Canvas::OnEnable() {
+    UiSystem::Get().Add(this);
+}
+
+void Canvas::OnDisable() {
+    if (UiSystem* ui = UiSystem::Find())
+        ui->Remove(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include "engine/ui/ContentSizeFitter.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registration.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+HS_DEFINE(ContentSizeFitter, "ContentSizeFitter") {
+    c.Field("_horizontalFit", &ContentSizeFitter::_horizontalFit)
+        .Field("_verticalFit", &ContentSizeFitter::_verticalFit);
+}
+
+void ContentSizeFitter::Fit() {
+    RectTransform* r = gameObject()->GetComponent<RectTransform>();
+    if (r == nullptr)
+        return;
+    const Vector2 preferred = LayoutRebuilder::PreferredSize(*r);
+    const Vector2 parent = r->parentRect().size();
+    const Vector2 stretch = r->anchorMax() - r->anchorMin();
+    Vector2 delta = r->sizeDelta();
+    const FitMode modes[2] = {_horizontalFit, _verticalFit};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (modes[axis] == FitMode::PreferredSize)
+            delta[axis] = preferred[axis] - parent[axis] * stretch[axis];
+    }
+    if (delta != r->sizeDelta())
+        r->SetSizeDelta(delta);
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/TextAnchor.h"
+
+namespace engine {
+
+class RectTransform;
+
+/// Inner margins of a layout group in canvas units.
+struct RectOffset {
+    HS_STRUCT(RectOffset)
+    float left = 0;
+    float right = 0;
+    float top = 0;
+    float bottom = 0;
+};
+
+/// Lines up the active children with rectangles one after another along an axis, from the top
+/// left of the padded area, spaced by `spacing`; the line as a whole and each child across it
+/// are aligned by `childAlignment`. With `childControlSize` each child takes its preferred size
+/// (see LayoutRebuilder::PreferredSize). Children are re-anchored to the group's top-left.
+class LayoutGroup : public Component {
+    HS_OBJECT(LayoutGroup, Component)
+
+    const RectOffset& padding() const { return _padding; }
+    void SetPadding(const RectOffset& padding) { _padding = padding; }
+    float spacing() const { return _spacing; }
+    void SetSpacing(float spacing) { _spacing = spacing; }
+    TextAnchor childAlignment() const { return _childAlignment; }
+    void SetChildAlignment(TextAnchor alignment) { _childAlignment = alignment; }
+    bool childControlSize() const { return _childControlSize; }
+    void SetChildControlSize(bool control) { _childControlSize = control; }
+
+    /// 0 lays out along x, 1 along y.
+    virtual int axis() const = 0;
+    /// Size the children need: padding, their sizes and the spacing between them.
+    Vector2 preferredSize() const;
+    /// Sizes (when controlling them) and places the children.
+    void Arrange();
+
+protected:
+    RectOffset _padding;
+    float _spacing = 0.0f;
+    TextAnchor _childAlignment = TextAnchor::UpperLeft;
+    bool _childControlSize = false;
+};
+
+class HorizontalLayoutGroup : public LayoutGroup {
+    HS_OBJECT(HorizontalLayoutGroup, LayoutGroup)
+    int axis() const override { return 0; }
+};
+
+class VerticalLayoutGroup : public LayoutGroup {
+    HS_OBJECT(VerticalLayoutGroup, LayoutGroup)
+    int axis() const override { return 1; }
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registration.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectLayout.h"
+
+namespace engine {
+
+HS_DEFINE(RectTransform, "RectTransform") {
+    c.Field("_anchorMin", &RectTransform::_anchorMin)
+        .Field("_anchorMax", &RectTransform::_anchorMax)
+        .Field("_pivot", &RectTransform::_pivot)
+        .Field("_anchoredPosition", &RectTransform::_anchoredPosition)
+        .Field("_sizeDelta", &RectTransform::_sizeDelta);
+}
+
+namespace {
+bool Same(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+}  // namespace
+
+RectTransform::RectTransform() = default;
+
+void RectTransform::Awake() {
+    Place();
+}
+
+void RectTransform::CopyFrom(const Component& source) {
+    static_cast<const RectTransform&>(source).Sync();
+    _anchoredPosition = static_cast<const RectTransform&>(source)._anchoredPosition;
+}
+
+void RectTransform::Sync() const {
+    if (!placed_)
+        return;
+    const Vector3& local = transform()->localPosition();
+    if (Same(local, placedLocal_))
+        return;
+    _anchoredPosition = Vector2(local.x, local.y) - reference_;
+    placedLocal_ = local;
+}
+
+void RectTransform::OnTransformParentChanged() {
+    // Keep where the Transform now is (world pose kept or local pose kept, as the caller chose).
+    // Before the first placement (scene loading) the anchored position from the file wins.
+    if (!placed_)
+        return;
+    const Vector3& local = transform()->localPosition();
+    reference_ = RectLayout::AnchorReference(parentRect(), _anchorMin, _anchorMax, _pivot);
+    _anchoredPosition = Vector2(local.x, local.y) - reference_;
+    placedLocal_ = local;
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+    Sync();
+    return _anchoredPosition;
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+    Transform* parent = transform()->parent();
+    return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::parentRect() const {
+    RectTransform* parent = parentRectTransform();
+    return parent ? parent->rect() : Rect();
+}
+
+Rect RectTransform::rect() const {
+    return RectLayout::LocalRect(RectLayout::Size(parentRect(), _anchorMin, _anchorMax, _sizeDelta),
+                                 _pivot);
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+    const Rect r = rect();
+    const Transform* t = transform();
+    corners[0] = t->TransformPoint({r.xMin(), r.yMin(), 0.0f});
+    corners[1] = t->TransformPoint({r.xMin(), r.yMax(), 0.0f});
+    corners[2] = t->TransformPoint({r.xMax(), r.yMax(), 0.0f});
+    corners[3] = t->TransformPoint({r.xMax(), r.yMin(), 0.0f});
+}
+
+void RectTransform::SetRootRect(Vector2 size) {
+    root_ = true;
+    _anchorMin = _anchorMax = Vector2::zero;
+    _pivot = Vector2(0.5f, 0.5f);
+    _sizeDelta = size;
+}
+
+void RectTransform::Place() {
+    if (root_) {
+        const Canvas* canvas = gameObject()->GetComponent<Canvas>();
+        if (canvas != nullptr && canvas->enabled() && canvas->isRootCanvas())
+            return;
+        root_ = false;
+        placed_ = false;  // re-placed from its anchored position from now on
+    }
+    Sync();
+    Transform* t = transform();
+    reference_ = RectLayout::AnchorReference(parentRect(), _anchorMin, _anchorMax, _pivot);
+    const Vector3& current = t->localPosition();
+    const Vector3 local(reference_.x + _anchoredPosition.x, reference_.y + _anchoredPosition.y,
+                        current.z);
+    if (!Same(local, current))
+        t->SetLocalPosition(local);
+    placedLocal_ = t->localPosition();
+    placed_ = true;
+}
+
+namespace {
+void PlaceChildren(Transform* t) {
+    for (int i = 0; i < t->childCount(); ++i) {
+        Transform* child = t->GetChild(i);
+        if (auto* r = child->gameObject()->GetComponent<RectTransform>()) {
+            r->PlaceTree();
+        } else {
+            PlaceChildren(child);  // a plain Transform between rectangles
+        }
+    }
+}
+}  // namespace
+
+void RectTransform::PlaceTree() {
+    Place();
+    PlaceChildren(transform());
+}
+
+void RectTransform::SetAnchorMin(Vector2 anchor) {
+    Sync();
+    _anchorMin = anchor;
+    PlaceTree();
+}
+
+void RectTransform::SetAnchorMax(Vector2 anchor) {
+    Sync();
+    _anchorMax = anchor;
+    PlaceTree();
+}
+
+void RectTransform::SetPivot(Vector2 pivot) {
+    Sync();
+    _pivot = pivot;
+    PlaceTree();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 position) {
+    _anchoredPosition = position;
+    placed_ = false;  // the new value wins over a direct Transform move
+    Place();
+}
+
+void RectTransform::SetSizeDelta(Vector2 size) {
+    Sync();
+    _sizeDelta = size;
+    PlaceTree();
+}
+
+}  // namespace engine

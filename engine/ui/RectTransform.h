@@ -1,0 +1,69 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+/// The rectangle of a UI object, carried next to its Transform. Anchors are fractions of the
+/// parent's rectangle; the anchored position is the pivot's offset from the anchor reference
+/// point; the size is the anchored part of the parent plus `sizeDelta`. The Transform stays
+/// the truth for position, rotation and scale: placing the rectangle writes the local x and y
+/// (z is kept), and moving the Transform directly moves the anchored position along.
+/// A parent without a RectTransform counts as an empty rectangle at its origin.
+class RectTransform : public Component {
+    HS_OBJECT(RectTransform, Component)
+
+    RectTransform();
+
+    Vector2 anchorMin() const { return _anchorMin; }
+    Vector2 anchorMax() const { return _anchorMax; }
+    Vector2 pivot() const { return _pivot; }
+    Vector2 anchoredPosition() const;
+    Vector2 sizeDelta() const { return _sizeDelta; }
+    /// Each change re-places this rectangle and the ones below it at once.
+    void SetAnchorMin(Vector2 anchor);
+    void SetAnchorMax(Vector2 anchor);
+    void SetPivot(Vector2 pivot);
+    void SetAnchoredPosition(Vector2 position);
+    void SetSizeDelta(Vector2 size);
+
+    /// The rectangle in local space (relative to the pivot).
+    Rect rect() const;
+    /// The parent's rectangle in the parent's local space (empty without a parent rectangle).
+    Rect parentRect() const;
+    RectTransform* parentRectTransform() const;
+    /// Corners in world space: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vector3 corners[4]) const;
+
+    /// Places this rectangle in its parent's current rectangle. A root canvas's rectangle is
+    /// placed by its canvas instead.
+    void Place();
+    /// Places this rectangle and every rectangle below it, top down.
+    void PlaceTree();
+
+    /// Used by a root canvas: `size` around a centred pivot; the canvas places the Transform.
+    void SetRootRect(Vector2 size);
+
+    void Awake() override;
+    void OnTransformParentChanged() override;
+    void CopyFrom(const Component& source) override;
+
+private:
+    /// Takes over a direct move of the Transform into the anchored position.
+    void Sync() const;
+
+    Vector2 _anchorMin{0.5f, 0.5f};
+    Vector2 _anchorMax{0.5f, 0.5f};
+    Vector2 _pivot{0.5f, 0.5f};
+    mutable Vector2 _anchoredPosition;
+    Vector2 _sizeDelta{100.0f, 100.0f};
+
+    bool root_ = false;  // sized and placed by the canvas on this object
+    bool placed_ = false;
+    mutable Vector3 placedLocal_;  // local position as last placed or taken over
+    Vector2 reference_;            // anchor reference point of the last placement
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
+
+namespace engine {
+
+class Font;
+
+/// Bold picks the default bold face for texts without their own font.
+enum class FontStyle { Normal = 0, Bold = 1 };
+
+/// What a line wider than the rectangle does.
+enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+
+/// A UI text label: UTF-8 text drawn with a TrueType font, rasterised at the size it has on
+/// screen so it stays sharp at any canvas scale.
+class Text : public Graphic {
+    HS_OBJECT(Text, Graphic)
+
+    Text();
+    ~Text() override;
+
+    const std::string& text() const { return _text; }
+    void SetText(std::string text) { _text = std::move(text); }
+    /// Null uses the default face of the font style.
+    Font* font() const { return _font.get(); }
+    void SetFont(Font* font) { _font.Reset(font); }
+    /// Em size in canvas units, 1..512 once on screen.
+    int fontSize() const { return _fontSize; }
+    void SetFontSize(int size) { _fontSize = size; }
+    FontStyle fontStyle() const { return _fontStyle; }
+    void SetFontStyle(FontStyle style) { _fontStyle = style; }
+    TextAnchor alignment() const { return _alignment; }
+    void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
+    /// Factor on the font's line height, > 0.
+    float lineSpacing() const { return _lineSpacing; }
+    void SetLineSpacing(float spacing) { _lineSpacing = spacing; }
+    HorizontalWrapMode horizontalOverflow() const { return _horizontalOverflow; }
+    void SetHorizontalOverflow(HorizontalWrapMode mode) { _horizontalOverflow = mode; }
+
+    void Populate(const DrawContext& context, std::vector<UiQuad>& out) override;
+    /// Size of the text on one line per paragraph, in canvas units.
+    Vector2 preferredSize() const override;
+
+private:
+    Font& UsedFont() const;
+    const std::u32string& Decoded() const;
+
+    std::string _text;
+    Ref<Font> _font;
+    int _fontSize = 14;
+    FontStyle _fontStyle = FontStyle::Normal;
+    TextAnchor _alignment = TextAnchor::UpperLeft;
+    float _lineSpacing = 1.0f;
+    HorizontalWrapMode _horizontalOverflow = HorizontalWrapMode::Wrap;
+
+    mutable std::string decodedFrom_;
+    mutable std::u32string decoded_;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Subsystem.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/UiBatch.h"
+
+namespace engine {
+
+class Canvas;
+class EventSystem;
+class GameObject;
+class Graphic;
+
+/// The UI subsystem. At the start of each frame (after input) it lays out every canvas, lists
+/// what the pointer can hit and lets the event system deliver pointer events; in the render
+/// phase it lays out again and adds every canvas's quads to the overlay.
+class UiSystem : public Subsystem {
+public:
+    struct RaycastTarget {
+        Ref<Graphic> graphic;
+        Rect screenRect;  ///< pixels
+    };
+
+    /// The current Runtime's UI system (added on first use, with the input and render systems).
+    static UiSystem& Get();
+    /// Null when there is no Runtime or no UI system yet.
+    static UiSystem* Find();
+
+    UiSystem();
+    ~UiSystem() override;
+
+    void Add(Canvas* canvas);
+    void Remove(Canvas* canvas);
+    void Add(EventSystem* system);
+    void Remove(EventSystem* system);
+    /// The first enabled event system, or null (then the UI gets no pointer events).
+    EventSystem* eventSystem() const;
+
+    /// Root canvases in draw order: camera canvases, then overlays, each by sorting order.
+    std::vector<Canvas*> DrawOrder() const;
+    /// Lays out every canvas and rebuilds the raycast list.
+    void Layout();
+    /// Raycast targets in draw order (the last is on top), as of the last layout.
+    const std::vector<RaycastTarget>& raycastTargets() const { return targets_; }
+    /// Everything under `screen`, topmost first.
+    std::vector<Graphic*> RaycastAll(Vector2 screen) const;
+    /// The topmost raycast target under `screen`, or null.
+    Graphic* Raycast(Vector2 screen) const;
+
+    /// Lays out and appends every canvas's quads (the render system's overlay source).
+    void Build(UiBatch& batch);
+
+    void BeginFrame() override;
+
+private:
+    struct VisitState {
+        float alpha = 1.0f;
+        bool blocksRaycasts = true;
+    };
+    void Visit(GameObject* object, Canvas& canvas, VisitState state, std::vector<UiQuad>* quads);
+    void Collect(std::vector<UiQuad>* quads);
+
+    std::vector<Canvas*> canvases_;
+    std::vector<EventSystem*> eventSystems_;
+    std::vector<RaycastTarget> targets_;
+};
+
+}  // namespace engine
