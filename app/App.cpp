@@ -1,12 +1,14 @@
 #include "app/App.h"
 
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
 
 #include "app/BuildList.h"
 #include "app/CommandLine.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -15,6 +17,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerRecording.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/render/WindowLoop.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerStore.h"
 #include "engine/storage/ScopedPlayerStore.h"
@@ -48,13 +53,15 @@ int App::DumpStore() {
 bool App::UseHeadless() const {
     if (options_.headless)
         return true;
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool hasDisplay =
-        (display != nullptr && display[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
-    if (!hasDisplay)
+    // An explicit SDL video driver (offscreen, kmsdrm) needs no display server.
+    bool canShow = false;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        canShow = canShow || (value != nullptr && value[0] != '\0');
+    }
+    if (!canShow)
         Log::Info("no display: running headless");
-    return !hasDisplay;
+    return !canShow;
 }
 
 int App::Play() {
@@ -88,6 +95,15 @@ int App::Play() {
     // saves what a lock held back, or says what was lost.
     engine::ScopedPlayerStore store(
         engine::IntStore::Open(engine::DataFolder::path() / engine::PlayerStore::kFileName));
+    std::unique_ptr<engine::Window> window;  // outlives the runtime that draws into it
+    if (!headless) {
+        try {
+            window = engine::Window::Open();
+        } catch (const engine::WindowError& e) {
+            Log::Error(e.what());
+            return 1;
+        }
+    }
     engine::Runtime runtime;
     auto& input = runtime.GetOrAdd<engine::InputSystem>();
     if (!options_.replay.empty())
@@ -99,18 +115,40 @@ int App::Play() {
             throw UsageError(std::string("--record: ") + e.what());
         }
     }
-
-    int exitCode = 0;
-    engine::SceneManager::LoadScene(options_.scene);
-    for (int64_t frame = 0; !options_.frames || frame < *options_.frames; ++frame) {
-        runtime.Step(kHeadlessFrameTime);
-        if (frame == 0 && runtime.activeScene().buildIndex() != options_.scene) {
-            Log::Error("cannot start: scene " + std::to_string(options_.scene) + " did not load");
-            exitCode = 1;
-            break;
+    std::unique_ptr<engine::WindowLoop> loop;
+    if (window) {
+        try {
+            runtime.GetOrAdd<engine::RenderSystem>().UseWindow(*window);
+        } catch (const std::runtime_error& e) {
+            Log::Error(e.what());
+            return 1;
         }
-        if (engine::Application::quitRequested())
+        runtime.GetOrAdd<engine::AudioSystem>().OpenDevice();
+        loop = std::make_unique<engine::WindowLoop>(runtime, *window);
+    }
+
+    engine::SceneManager::LoadScene(options_.scene);
+    bool startChecked = false;
+    for (int64_t frame = 0; !options_.frames || frame < *options_.frames;) {
+        bool more;
+        if (loop) {
+            more = loop->RunFrame();
+            frame = loop->frames();
+        } else {
+            runtime.Step(kHeadlessFrameTime);
+            ++frame;
+            more = !engine::Application::quitRequested();
+        }
+        if (!startChecked && frame > 0) {
+            startChecked = true;
+            if (runtime.activeScene().buildIndex() != options_.scene) {
+                Log::Error("cannot start: scene " + std::to_string(options_.scene) +
+                           " did not load");
+                return 1;
+            }
+        }
+        if (!more)
             break;
     }
-    return exitCode;
+    return 0;
 }

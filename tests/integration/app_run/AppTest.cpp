@@ -49,8 +49,8 @@ protected:
         std::ofstream(file) << text;
     }
 
-    int Run(AppOptions options) {
-        options.headless = true;
+    int Run(AppOptions options, bool headless = true) {
+        options.headless = headless;
         if (options.dataDir.empty())
             options.dataDir = data;
         return App(options, assets, out).Run();
@@ -90,6 +90,45 @@ TEST_F(AppTest, PlaysTheChosenSceneForTheGivenFrames) {
         EXPECT_TRUE(rec[i].sample.SameAs(in[i].sample));
     }
     EXPECT_TRUE(fs::exists(data / "progress.db"));
+}
+
+/// Sets an environment variable while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = getenv(name);
+        if (old != nullptr)
+            saved_ = old;
+        had_ = old != nullptr;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_, saved_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string saved_;
+    bool had_;
+};
+
+TEST_F(AppTest, WindowedRunPlaysInAnOffscreenWindow) {
+    ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    LogCapture log;
+    AppOptions o;
+    o.scene = 1;
+    o.frames = 4;
+    o.replay = Replay(10);
+    o.record = root / "out.rec";
+    EXPECT_EQ(Run(o, false), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_FALSE(log.HasFragment(LogLevel::Info, "running headless"));
+    EXPECT_EQ(loaded, std::vector<std::string>{(assets / "scenes/one.json").string()});
+    EXPECT_EQ(engine::PointerRecording::Load(o.record).keyframes.size(), 4u);
 }
 
 TEST_F(AppTest, QuitEndsTheRun) {
