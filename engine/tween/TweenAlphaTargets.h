@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+class Component;
+
+/// How a fade reads and writes the alpha of one component.
+struct AlphaAccess {
+    void* target = nullptr;
+    float (*get)(void* target) = nullptr;
+    void (*set)(void* target, float alpha) = nullptr;
+};
+
+/// Component kinds whose colour alpha can be faded. Modules with such components (UI
+/// graphics, sprite renderers) register them: `TweenAlphaTargets::Register<Image,
+/// &GetAlpha, &SetAlpha>()`.
+class TweenAlphaTargets {
+public:
+    using Resolver = std::function<bool(Component& component, AlphaAccess& out)>;
+    static void Add(Resolver resolver);
+    /// Finds how to fade `component`; false when no registered kind matches.
+    static bool Find(Component& component, AlphaAccess& out);
+
+    template <class T, float (*Get)(const T&), void (*Set)(T&, float)>
+    static void Register() {
+        Add([](Component& c, AlphaAccess& out) {
+            T* t = dynamic_cast<T*>(&c);
+            if (t == nullptr)
+                return false;
+            out.target = t;
+            out.get = [](void* p) { return Get(*static_cast<T*>(p)); };
+            out.set = [](void* p, float a) { Set(*static_cast<T*>(p), a); };
+            return true;
+        });
+    }
+};
+
+}  // namespace engine
