@@ -29,7 +29,7 @@ class Light : public Component {
 
 private:
     Color color_{1.0f, 0.96f, 0.88f, 1.0f};
-    float intensity_ = 0.8f;
+    float intensity_ = 0.7f;
     bool shadows_ = true;
     float shadowStrength_ = 0.6f;
 };

@@ -79,7 +79,8 @@ void ParticleSystem::Play() {
     playing_ = true;
     emitting_ = true;
     time_ = 0.0f;
-    emitCarry_ = 0.0f;
+    emitClock_ = 0.0;
+    emitted_ = 0;
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -145,10 +146,18 @@ void ParticleSystem::Simulate(float dt) {
                 if (burst.time >= from && burst.time < to)
                     Emit(burst.count);
             }
-            emitCarry_ += std::max(rateOverTime, 0.0f) * step;
-            const int due = static_cast<int>(emitCarry_);
-            emitCarry_ -= static_cast<float>(due);
-            Emit(due);
+            // Counting from the start of play (a thousandth of a particle of slack) keeps float
+            // frame times from dropping one now and then.
+            const float rate = std::max(rateOverTime, 0.0f);
+            if (rate != emitRate_) {
+                emitRate_ = rate;
+                emitClock_ = 0.0;
+                emitted_ = 0;
+            }
+            emitClock_ += step;
+            const auto due = static_cast<int64_t>(std::floor(rate * emitClock_ + 1e-3));
+            Emit(static_cast<int>(due - emitted_));
+            emitted_ = due;
             time_ = to;
             remaining -= step;
             if (time_ >= cycle) {

@@ -140,7 +140,9 @@ private:
     bool playing_ = false;
     bool emitting_ = false;
     float time_ = 0.0f;
-    float emitCarry_ = 0.0f;
+    double emitClock_ = 0.0;  // seconds of emission at emitRate_
+    int64_t emitted_ = 0;     // particles the rate has asked for in that time
+    float emitRate_ = 0.0f;
 };
 
 }  // namespace engine

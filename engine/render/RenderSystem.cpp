@@ -237,7 +237,8 @@ void RenderSystem::BuildFrame() {
     const Vector3 lightDirection = sun != nullptr ? sun->transform()->forward().normalized()
                                                   : settings_.defaultLightDirection.normalized();
     light.toLight = -lightDirection;
-    light.color = sun != nullptr ? sun->color() * sun->intensity() : Color(0.8f, 0.77f, 0.7f, 1.0f);
+    light.color =
+        sun != nullptr ? sun->color() * sun->intensity() : Color(0.7f, 0.67f, 0.62f, 1.0f);
     light.color.a = 1.0f;
     light.skyAmbient = settings_.skyAmbient;
     light.groundAmbient = settings_.groundAmbient;

@@ -23,9 +23,9 @@ class Window;
 /// Look and cost settings of the renderer.
 struct RenderSettings {
     /// Ambient light from above (a surface facing up gets all of it).
-    Color skyAmbient{0.52f, 0.55f, 0.62f, 1.0f};
+    Color skyAmbient{0.40f, 0.42f, 0.48f, 1.0f};
     /// Ambient light from below.
-    Color groundAmbient{0.30f, 0.28f, 0.27f, 1.0f};
+    Color groundAmbient{0.24f, 0.22f, 0.21f, 1.0f};
     /// Edge of the square shadow map in texels; 256..4096.
     int shadowMapSize = 1024;
     /// Shadows are drawn up to this far from the main camera, metres; > 0.
