@@ -23,6 +23,10 @@ HS_DEFINE(Text, "Text") {
 Text::Text() = default;
 Text::~Text() = default;
 
+void Text::SetFont(Font* font) {
+    _font.Reset(font);
+}
+
 Font& Text::UsedFont() const {
     if (Font* f = _font.get())
         return *f;

@@ -27,7 +27,7 @@ class Text : public Graphic {
     void SetText(std::string text) { _text = std::move(text); }
     /// Null uses the default face of the font style.
     Font* font() const { return _font.get(); }
-    void SetFont(Font* font) { _font.Reset(font); }
+    void SetFont(Font* font);
     /// Em size in canvas units, 1..512 once on screen.
     int fontSize() const { return _fontSize; }
     void SetFontSize(int size) { _fontSize = size; }

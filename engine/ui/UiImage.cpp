@@ -116,6 +116,10 @@ void Mirror(std::vector<UiQuad>& quads, size_t first, const Rect& r, bool x, boo
 UiImage::UiImage() = default;
 UiImage::~UiImage() = default;
 
+void UiImage::SetSprite(Sprite* sprite) {
+    _sprite.Reset(sprite);
+}
+
 void UiImage::SetFillAmount(float amount) {
     _fillAmount = std::clamp(amount, 0.0f, 1.0f);
 }

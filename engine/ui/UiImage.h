@@ -27,7 +27,7 @@ class UiImage : public Graphic {
     ~UiImage() override;
 
     Sprite* sprite() const { return _sprite.get(); }
-    void SetSprite(Sprite* sprite) { _sprite.Reset(sprite); }
+    void SetSprite(Sprite* sprite);
     ImageType type() const { return _type; }
     void SetType(ImageType type) { _type = type; }
     /// Fraction drawn by Filled images, 0..1 (clamped).
