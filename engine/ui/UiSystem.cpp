@@ -5,12 +5,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextMesh.h"
 
 namespace engine {
 
@@ -51,6 +53,16 @@ void UiSystem::Remove(EventSystem* system) {
     std::erase(eventSystems_, system);
 }
 
+void UiSystem::Add(TextMesh* text) {
+    if (std::find(worldTexts_.begin(), worldTexts_.end(), text) == worldTexts_.end()) {
+        worldTexts_.push_back(text);
+    }
+}
+
+void UiSystem::Remove(TextMesh* text) {
+    std::erase(worldTexts_, text);
+}
+
 EventSystem* UiSystem::eventSystem() const {
     return eventSystems_.empty() ? nullptr : eventSystems_.front();
 }
@@ -85,7 +97,8 @@ void UiSystem::Visit(GameObject* object, Canvas& canvas, VisitState state,
     RectTransform* rect = object->GetComponent<RectTransform>();
     if (rect != nullptr) {
         for (Graphic* g : object->GetComponents<Graphic>()) {
-            if (!g->enabled())
+            // World texts are drawn from the camera's view, not from their rectangle.
+            if (!g->enabled() || dynamic_cast<TextMesh*>(g) != nullptr)
                 continue;
             Graphic::DrawContext ctx;
             ctx.screenRect = canvas.ScreenRect(*rect, &ctx.flipX, &ctx.flipY);
@@ -136,6 +149,14 @@ Graphic* UiSystem::Raycast(Vector2 screen) const {
 }
 
 void UiSystem::Build(UiBatch& batch) {
+    if (Camera* camera = Camera::main(); camera != nullptr) {
+        for (TextMesh* text : worldTexts_) {
+            Graphic::DrawContext ctx;
+            if (text->ScreenPlacement(*camera, ctx)) {
+                Runtime::Guard("Populate", text, [&] { text->Populate(ctx, batch.quads); });
+            }
+        }
+    }
     Collect(&batch.quads);
 }
 

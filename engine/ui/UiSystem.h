@@ -14,10 +14,11 @@ class Canvas;
 class EventSystem;
 class GameObject;
 class Graphic;
+class TextMesh;
 
 /// The UI subsystem. At the start of each frame (after input) it lays out every canvas, lists
 /// what the pointer can hit and lets the event system deliver pointer events; in the render
-/// phase it lays out again and adds every canvas's quads to the overlay.
+/// phase it lays out again and adds to the overlay the world texts, then every canvas.
 class UiSystem : public Subsystem {
 public:
     struct RaycastTarget {
@@ -37,6 +38,8 @@ public:
     void Remove(Canvas* canvas);
     void Add(EventSystem* system);
     void Remove(EventSystem* system);
+    void Add(TextMesh* text);
+    void Remove(TextMesh* text);
     /// The first enabled event system, or null (then the UI gets no pointer events).
     EventSystem* eventSystem() const;
 
@@ -51,7 +54,8 @@ public:
     /// The topmost raycast target under `screen`, or null.
     Graphic* Raycast(Vector2 screen) const;
 
-    /// Lays out and appends every canvas's quads (the render system's overlay source).
+    /// Lays out and appends the quads of the world texts (as the main camera sees them), then
+    /// of every canvas (the render system's overlay source).
     void Build(UiBatch& batch);
 
     void BeginFrame() override;
@@ -66,6 +70,7 @@ private:
 
     std::vector<Canvas*> canvases_;
     std::vector<EventSystem*> eventSystems_;
+    std::vector<TextMesh*> worldTexts_;
     std::vector<RaycastTarget> targets_;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMesh.h"
 #include "engine/ui/UiImage.h"
 
 namespace engine {
@@ -241,6 +242,55 @@ TEST(Sprite, LoadsImageFilesBottomRowFirst) {
     wrong.width = 3;
     wrong.height = 1;  // no pixels for it
     EXPECT_THROW(Sprite::Create("bad", wrong), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(UiDraw, WorldTextFacesTheMainCameraAndShrinksWithDistance) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    GameObject* label = GameObject::Create("Reward");
+    auto* text = label->AddComponent<TextMesh>();
+    text->SetText("25");
+    text->SetFontSize(10);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    auto bounds = [&] {
+        UiBatch batch = Draw();
+        Rect r;
+        if (batch.quads.empty())
+            return r;
+        Vector2 lo = batch.quads[0].min, hi = batch.quads[0].max;
+        for (const UiQuad& q : batch.quads) {
+            lo = Vector2::Min(lo, q.min);
+            hi = Vector2::Max(hi, q.max);
+        }
+        return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+    };
+    label->transform()->SetPosition({0, 0, 10});
+    Rect near = bounds();
+    EXPECT_NEAR(near.center().x, 540, 2);
+    EXPECT_NEAR(near.center().y, 960, 10);
+    label->transform()->SetPosition({0, 0, 20});
+    Rect far = bounds();
+    EXPECT_NEAR(far.height, near.height / 2, 2);
+    label->transform()->SetPosition({0, 0, -5});  // behind the camera
+    EXPECT_EQ(bounds().width, 0);
+    label->transform()->SetPosition({0, 0, 10});
+    label->SetActive(false);
+    EXPECT_EQ(bounds().width, 0);
+    label->SetActive(true);
+    cam->SetTag("Untagged");  // only the main camera shows world text
+    EXPECT_EQ(bounds().width, 0);
+    cam->SetTag("MainCamera");
+    // Under a canvas it is still drawn once, from the camera's view.
+    label->transform()->SetParent(Box("Holder", {540, 960}, {10, 10})->transform(), true);
+    label->AddComponent<RectTransform>();
+    EXPECT_EQ(Draw().quads.size(), 2u);
 }
 
 }  // namespace
