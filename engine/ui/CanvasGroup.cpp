@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
+#include "engine/tween/TweenAlphaTargets.h"
 
 namespace engine {
 
@@ -13,6 +14,16 @@ HS_DEFINE(CanvasGroup, "CanvasGroup") {
         .Field("_blocksRaycasts", &CanvasGroup::_blocksRaycasts)
         .Field("_ignoreParentGroups", &CanvasGroup::_ignoreParentGroups);
 }
+
+namespace {
+float GetAlpha(const CanvasGroup& g) {
+    return g.alpha();
+}
+void SetAlpha(CanvasGroup& g, float alpha) {
+    g.SetAlpha(alpha);
+}
+const bool kFadeable = (TweenAlphaTargets::Register<CanvasGroup, &GetAlpha, &SetAlpha>(), true);
+}  // namespace
 
 CanvasGroup::CanvasGroup() = default;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
+#include "engine/tween/TweenAlphaTargets.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -10,6 +11,19 @@ namespace engine {
 HS_DEFINE(Graphic, "Graphic") {
     c.Field("_color", &Graphic::_color).Field("_raycastTarget", &Graphic::_raycastTarget);
 }
+
+namespace {
+// Fades (tweens, effects) change the colour's alpha.
+float GetAlpha(const Graphic& g) {
+    return g.color().a;
+}
+void SetAlpha(Graphic& g, float alpha) {
+    Color c = g.color();
+    c.a = alpha;
+    g.SetColor(c);
+}
+const bool kFadeable = (TweenAlphaTargets::Register<Graphic, &GetAlpha, &SetAlpha>(), true);
+}  // namespace
 
 RectTransform* Graphic::rectTransform() const {
     return gameObject()->GetComponent<RectTransform>();

@@ -6,6 +6,7 @@
 
 #include "UiFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/GlyphAtlas.h"
@@ -291,6 +292,23 @@ TEST_F(UiDraw, WorldTextFacesTheMainCameraAndShrinksWithDistance) {
     label->transform()->SetParent(Box("Holder", {540, 960}, {10, 10})->transform(), true);
     label->AddComponent<RectTransform>();
     EXPECT_EQ(Draw().quads.size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(UiDraw, GraphicsAndCanvasGroupsFade) {
+    RectTransform* r = Box("Label", {540, 960}, {100, 100});
+    UiImage* image = ImageOn(r, {1, 0, 0, 1});
+    auto* group = r->gameObject()->AddComponent<CanvasGroup>();
+    ASSERT_TRUE(DOFade(*image, 0.0f, 1.0f).isActive());
+    ASSERT_TRUE(DOFade(*group, 0.5f, 1.0f).isActive());
+    rt.StepFrames(70);
+    EXPECT_EQ(image->color(), Color(1, 0, 0, 0));
+    EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
 }
 
 }  // namespace
