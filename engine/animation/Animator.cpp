@@ -189,7 +189,9 @@ Param* Checked(const Animator& self, Animator::Impl& m, int index, const std::st
 }
 
 std::string IdLabel(int id) {
-    return "#" + std::to_string(id);
+    std::string label = "#";
+    label += std::to_string(id);
+    return label;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ struct NavMeshBuildSettings {
     float agentClimb = 0.4f;
     /// Steepest walkable slope in degrees, 0..90.
     float agentSlope = 45.0f;
-    /// Horizontal voxel size in metres; 0 picks a third of agentRadius. Smaller is finer and
+    /// Horizontal voxel size in metres; 0 picks half of agentRadius. Smaller is finer and
     /// slower (time grows with the square of the inverse).
     float voxelSize = 0.0f;
     /// Islands smaller than this many square metres are dropped, >= 0.

@@ -115,7 +115,7 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geometry,
     impl->settings = s;
     impl->filter.setIncludeFlags(kWalkFlag);
     impl->filter.setExcludeFlags(0);
-    const float cs = s.voxelSize > 0.0f ? s.voxelSize : s.agentRadius / 3.0f;
+    const float cs = s.voxelSize > 0.0f ? s.voxelSize : s.agentRadius / 2.0f;
     const float ch = cs * 0.5f;
     impl->extents[0] = impl->extents[2] = std::fmax(s.agentRadius * 2.0f, cs * 4.0f);
     impl->extents[1] = s.agentHeight;
@@ -168,8 +168,10 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geometry,
     Require(rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf),
             "compact heightfield");
     Require(rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf), "erode");
-    Require(rcBuildDistanceField(&ctx, *chf), "distance field");
-    Require(rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea), "regions");
+    // Monotone partitioning: about twice as fast as watershed regions; its long thin polygons
+    // do not matter once paths are straightened.
+    Require(rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea),
+            "regions");
 
     RecastPtr<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
     Require(rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset),

@@ -121,7 +121,8 @@ TEST_F(NavMeshAgentTest, AgentWaitsForAMeshBakedAfterIt) {
     EXPECT_TRUE(agent->isOnNavMesh());
     EXPECT_TRUE(agent->hasPath());  // the destination asked for earlier is planned now
     rt.StepFrames(400, kDt);
-    EXPECT_LT(Vector3::Distance(agent->transform()->position(), {5, 0, -5}), 0.05f);
+    EXPECT_LT(Vector3::Distance(agent->transform()->position(), {5, 0, -5}),
+              0.1f);  // the mesh lies a few cm above the floor
 }
 
 TEST_F(NavMeshAgentTest, QueriesAndBakeErrors) {
