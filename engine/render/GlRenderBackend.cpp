@@ -407,7 +407,10 @@ struct GlRenderBackend::Impl {
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_STENCIL_TEST);
-        glDisable(GL_CULL_FACE);
+        // Faces turned away from the light are hidden behind those that face it (closed
+        // meshes); skipping them halves the pass.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);

@@ -4,13 +4,20 @@ namespace engine::gl {
 
 namespace {
 
-// Shared by every mesh program: the world position and the normal matrix of one instance.
-#define HS_MESH_INPUTS                               \
-    "layout(location = 0) in vec3 a_position;\n"     \
-    "layout(location = 1) in vec3 a_normal;\n"       \
-    "layout(location = 3) in vec3 a_smoothNormal;\n" \
-    "layout(location = 4) in mat4 i_model;\n"        \
-    "uniform mat4 u_viewProj;\n"
+// Shared by every mesh program: one instance's model matrix, and normals carried by it. The
+// inverse transpose of a rotation-and-scale matrix is the matrix itself with each axis divided
+// by its squared length, which saves an inverse per vertex.
+#define HS_MESH_INPUTS                                                        \
+    "layout(location = 0) in vec3 a_position;\n"                              \
+    "layout(location = 1) in vec3 a_normal;\n"                                \
+    "layout(location = 3) in vec3 a_smoothNormal;\n"                          \
+    "layout(location = 4) in mat4 i_model;\n"                                 \
+    "uniform mat4 u_viewProj;\n"                                              \
+    "vec3 NormalToWorld(vec3 n) {\n"                                          \
+    "    mat3 m = mat3(i_model);\n"                                           \
+    "    vec3 s = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));\n" \
+    "    return m * (n / max(s, vec3(1e-12)));\n"                             \
+    "}\n"
 
 const ShaderSource kLit{
     HS_MESH_INPUTS
@@ -19,7 +26,7 @@ const ShaderSource kLit{
     "out vec4 v_lightPos;\n"
     "void main() {\n"
     "    vec4 world = i_model * vec4(a_position, 1.0);\n"
-    "    v_normal = transpose(inverse(mat3(i_model))) * a_normal;\n"
+    "    v_normal = NormalToWorld(a_normal);\n"
     "    v_lightPos = u_lightViewProj * world;\n"
     "    gl_Position = u_viewProj * world;\n"
     "}\n",
@@ -93,7 +100,7 @@ const ShaderSource kOutlineFill{
     "uniform vec2 u_viewportSize;\n"
     "void main() {\n"
     "    vec4 clip = u_viewProj * (i_model * vec4(a_position, 1.0));\n"
-    "    vec3 n = transpose(inverse(mat3(i_model))) * a_smoothNormal;\n"
+    "    vec3 n = NormalToWorld(a_smoothNormal);\n"
     "    vec2 dir = (u_viewProj * vec4(n, 0.0)).xy * u_viewportSize;\n"
     "    float len = length(dir);\n"
     "    if (len > 1e-6) {\n"
