@@ -1,0 +1,14 @@
+#pragma once
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+
+namespace engine::detail {
+
+/// Bullet's dispatcher without its static-pair warning: the pair filter already let through
+/// only pairs we want (a kinematic trigger against a static wall is one of them).
+class WorldDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/PairFilter.h"
+#include "engine/physics/detail/WorldDispatcher.h"
+#include "engine/physics/detail/WorldRecords.h"
+
+namespace engine {
+
+// Member order matters: the Bullet world is declared last so that it goes first, while the
+// objects it still references (records, dispatcher, broadphase) are alive.
+struct PhysicsWorld::Impl {
+    explicit Impl(const PhysicsSettings& s);
+
+    detail::BodyRec& Body(PhysicsId id) const;
+    detail::ColliderRec& Collider(PhysicsId id) const;
+    detail::BodyRec* FindBody(PhysicsId id) const;
+    detail::ColliderRec* FindCollider(PhysicsId id) const;
+
+    void ApplySettings();
+    void ApplyBodySettings(detail::BodyRec& b);
+    /// Applies batched structural changes (shapes, placements, body rebuilds).
+    void Flush();
+    /// Brings broadphase bounds of bodies that moved in the last step up to date for queries.
+    void RefreshBounds();
+    void MarkCollider(detail::ColliderRec& c, bool shapeChanged);
+    void MarkBody(detail::BodyRec& b);
+    void RebuildBody(detail::BodyRec& b);
+    void PlaceOwnObject(detail::ColliderRec& c);
+    void RemoveOwnObject(detail::ColliderRec& c);
+    void RemoveBodyFromWorld(detail::BodyRec& b);
+    /// Takes the body out of the world with an empty shape until its rebuild, so that colliders
+    /// can drop the shapes it used.
+    void ReleaseBodyShape(detail::BodyRec& b);
+    void Detach(detail::ColliderRec& c);
+    /// Recomputes c.relative / c.local from its object pose and its body's pose.
+    void UpdateRelative(detail::ColliderRec& c, const btTransform& bodyObject) const;
+    btTransform ShapeWorld(const detail::ColliderRec& c) const;
+    /// Moves the own objects of the body's attached colliders to follow the body.
+    void SyncAttached(detail::BodyRec& b, bool updateBounds);
+    /// Wakes every body whose bounds meet the given box.
+    void WakeAround(const btVector3& lo, const btVector3& hi);
+    void GatherTouches();
+
+    PhysicsSettings settings;
+    btDefaultCollisionConfiguration configuration;
+    detail::WorldDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    detail::PairFilter filter;
+    detail::ContactTracker tracker;
+
+    std::vector<std::unique_ptr<detail::BodyRec>> bodies;         // index = handle
+    std::vector<std::unique_ptr<detail::ColliderRec>> colliders;  // index = handle
+    std::vector<PhysicsId> dirtyColliders;
+    std::vector<PhysicsId> dirtyBodies;
+    bool boundsStale = false;
+    /// Step length the bodies' damping factors were computed for.
+    float dampingDt = 0.0f;
+
+    std::vector<PhysicsId> moved;
+    std::vector<PhysicsContactEvent> events;
+    std::vector<PhysicsContact> points;
+    std::vector<PhysicsContact> rawPoints;
+    std::vector<detail::ContactTracker::Touch> touches;
+
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+}  // namespace engine
