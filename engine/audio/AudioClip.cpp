@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/SoundSynthesizer.h"
 #include "engine/audio/WavFile.h"
@@ -25,22 +26,39 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, SampleBuffer samp
 }
 
 std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path + ": cannot open file");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Decode(path, bytes);
+}
+
+std::unique_ptr<AudioClip> AudioClip::Decode(const std::string& path, std::string_view bytes) {
     const std::filesystem::path file(path);
     const std::string extension = file.extension().string();
     std::string name = file.stem().string();
-    if (extension == ".wav")
-        return Create(std::move(name), WavFile::Load(path));
+    if (extension == ".wav") {
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        return Create(std::move(name), WavFile::Decode({data, bytes.size()}, path));
+    }
     if (extension == ".json") {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            throw std::runtime_error(path + ": cannot open file");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // "wood.sound.json" is the clip "wood".
         if (const auto dot = name.rfind('.'); dot != std::string::npos)
             name.resize(dot);
-        return Create(std::move(name), SoundSynthesizer::Render(SoundRecipe::Parse(text, path)));
+        return Create(std::move(name), SoundSynthesizer::Render(SoundRecipe::Parse(bytes, path)));
     }
     throw std::runtime_error(path + ": not a sound asset (expected .wav or .json)");
 }
+
+namespace {
+const bool kLoaders = [] {
+    auto load = [](const AssetSource& source) -> std::unique_ptr<Object> {
+        return AudioClip::Decode(source.path, source.text);
+    };
+    AssetDatabase::RegisterLoader(".wav", load);
+    AssetDatabase::RegisterLoader(".sound.json", load);
+    return true;
+}();
+}  // namespace
 
 }  // namespace engine

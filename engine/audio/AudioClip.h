@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/SampleBuffer.h"
 #include "engine/core/Object.h"
@@ -20,7 +21,10 @@ class AudioClip : public Object {
     static std::unique_ptr<AudioClip> Create(std::string name, SampleBuffer samples);
     /// Reads a sound asset: a WAV file (".wav") or a sound recipe (".json", see SoundRecipe),
     /// named after the file. Throws std::runtime_error naming the path and what is wrong.
+    /// The asset database loads ".wav" and ".sound.json" assets this way.
     static std::unique_ptr<AudioClip> Load(const std::string& path);
+    /// The same from the file's bytes; `path` picks the kind and names the clip and errors.
+    static std::unique_ptr<AudioClip> Decode(const std::string& path, std::string_view bytes);
 
     /// Seconds.
     float length() const { return float(data_->length()); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
@@ -24,6 +25,9 @@ class Font : public Object {
 
     /// Reads a .ttf file, named after it. Throws std::runtime_error naming the path.
     static std::unique_ptr<Font> Load(const std::string& path);
+    /// The same from the file's bytes; `path` names the font and errors. The asset database
+    /// loads ".ttf" assets this way.
+    static std::unique_ptr<Font> Decode(const std::string& path, std::string_view bytes);
     /// The default face, loaded on first use and kept for the whole run. Throws
     /// std::runtime_error when the font file is not installed.
     static Font& Default(bool bold = false);
@@ -32,6 +36,8 @@ class Font : public Object {
     GlyphAtlas& atlas() const { return *atlas_; }
 
 private:
+    static std::unique_ptr<Font> Make(const std::string& path, std::shared_ptr<FontFace> face);
+
     std::shared_ptr<FontFace> face_;
     std::unique_ptr<GlyphAtlas> atlas_;
 };

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Registration.h"
 
 namespace engine {
@@ -31,8 +34,17 @@ std::unique_ptr<Sprite> Sprite::Create(std::string name, Image texture, Vector4 
 }
 
 std::unique_ptr<Sprite> Sprite::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path + ": cannot read image (cannot open file)");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Decode(path, bytes);
+}
+
+std::unique_ptr<Sprite> Sprite::Decode(const std::string& path, std::string_view bytes) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            int(bytes.size()), &w, &h, &channels, 4);
     if (pixels == nullptr) {
         throw std::runtime_error(path + ": cannot read image (" + stbi_failure_reason() + ")");
     }
@@ -47,6 +59,15 @@ std::unique_ptr<Sprite> Sprite::Load(const std::string& path) {
     stbi_image_free(pixels);
     return Create(std::filesystem::path(path).stem().string(), std::move(image));
 }
+
+namespace {
+const bool kLoader = [] {
+    AssetDatabase::RegisterLoader(".png", [](const AssetSource& source) -> std::unique_ptr<Object> {
+        return Sprite::Decode(source.path, source.text);
+    });
+    return true;
+}();
+}  // namespace
 
 void Sprite::SetBorder(const Vector4& border) {
     border_ = Vector4(std::max(0.0f, border.x), std::max(0.0f, border.y), std::max(0.0f, border.z),

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
@@ -23,6 +24,9 @@ class Sprite : public Object {
     /// Reads a PNG (or JPEG, BMP, TGA) file, named after it. Throws std::runtime_error naming
     /// the path when it cannot be read or decoded.
     static std::unique_ptr<Sprite> Load(const std::string& path);
+    /// The same from the file's bytes; `path` names the sprite and errors. The asset database
+    /// loads ".png" assets this way.
+    static std::unique_ptr<Sprite> Decode(const std::string& path, std::string_view bytes);
 
     const Image& texture() const { return texture_; }
     /// Size in pixels.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -239,6 +240,34 @@ TEST_F(AudioFiles, LoadErrorsNameTheFile) {
             ADD_FAILURE() << path;
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST_F(AudioFiles, TheAssetDatabaseLoadsSoundAssets) {
+    Runtime rt;
+    std::filesystem::create_directories(dir / "sounds");
+    Write("sounds/hit.sound.json", R"({"layers": [{"type": "noise", "duration": 0.5}]})");
+    Write("sounds/bad.sound.json", R"({"layers": [{"type": "noise"}]})");
+    Write("sounds/broken.wav", "RIFF");
+    auto& db = AssetDatabase::Current();
+    db.SetRoot(dir);
+    AudioClip* hit = db.Load<AudioClip>("sounds/hit.sound.json");
+    EXPECT_EQ(hit->name(), "hit");
+    EXPECT_FLOAT_EQ(hit->length(), 0.5f);
+    EXPECT_EQ(db.Load<AudioClip>("sounds/hit.sound.json"), hit);  // loaded once
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"sounds/bad.sound.json", "sounds/bad.sound.json: layers[0].duration: missing"},
+          Case{"sounds/broken.wav", "sounds/broken.wav: not a RIFF/WAVE file"}}) {
+        try {
+            db.Load<AudioClip>(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const AssetError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
 }
