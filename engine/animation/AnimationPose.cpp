@@ -100,6 +100,8 @@ void AnimationPose::Bind(GameObject& root, const std::vector<const AnimationClip
     eulerSet_.assign(n, 0);
     rotationAcc_.assign(n, Quaternion());
     rotationWeight_.assign(n, 0.0f);
+    rotationCount_.assign(n, 0);
+    lastEuler_.assign(n * 3, 0.0f);
     layerStamp_ = clipStamp_ = 0;
     bound_ = true;
     Reset();
@@ -133,30 +135,48 @@ std::vector<char> AnimationPose::MaskOf(const std::vector<std::string>& mask) co
 void AnimationPose::Reset() {
     for (Channel& c : channels_) {
         const uint8_t all = static_cast<uint8_t>((1u << (c.rotation ? 3 : c.count)) - 1u);
+        c.eulerValid = false;
         if (c.animated == all || !c.property.owner) {
             for (int i = 0; i < 4; ++i)
                 c.value[i] = c.defaults[i];
             continue;
         }
         // Components no clip animates keep what other code gave them.
-        c.property.read(c.property.target, c.value);
+        float now[4] = {0, 0, 0, 0};
+        c.property.read(c.property.target, now);
+        bool same = c.hasBase;
+        for (int i = 0; i < 4 && same; ++i)
+            same = now[i] == c.written[i];
+        if (same) {
+            for (int i = 0; i < 4; ++i)
+                c.value[i] = c.base[i];
+            for (int i = 0; i < 3; ++i)
+                c.euler[i] = c.baseEuler[i];
+            c.eulerValid = c.rotation;
+            continue;
+        }
+        for (int i = 0; i < 4; ++i)
+            c.value[i] = now[i];
         if (c.rotation) {
-            const Vector3 now =
-                Quaternion(c.value[0], c.value[1], c.value[2], c.value[3]).eulerAngles();
+            const Vector3 e = Quaternion(now[0], now[1], now[2], now[3]).eulerAngles();
             const Vector3 bound =
                 Quaternion(c.defaults[0], c.defaults[1], c.defaults[2], c.defaults[3])
                     .eulerAngles();
-            Vector3 e = now;
             for (int i = 0; i < 3; ++i)
-                if (c.animated & (1u << i))
-                    e[i] = bound[i];
-            const Quaternion q = Quaternion::Euler(e);
+                c.euler[i] = (c.animated & (1u << i)) ? bound[i] : e[i];
+            const Quaternion q = Quaternion::Euler(c.euler[0], c.euler[1], c.euler[2]);
             c.value[0] = q.x, c.value[1] = q.y, c.value[2] = q.z, c.value[3] = q.w;
+            c.eulerValid = true;
         } else {
             for (int i = 0; i < c.count; ++i)
                 if (c.animated & (1u << i))
                     c.value[i] = c.defaults[i];
         }
+        for (int i = 0; i < 4; ++i)
+            c.base[i] = c.value[i];
+        for (int i = 0; i < 3; ++i)
+            c.baseEuler[i] = c.euler[i];
+        c.hasBase = true;
     }
 }
 
@@ -184,6 +204,7 @@ void AnimationPose::AddClip(int clip, float time, float weight, const std::vecto
                     accWeight_[ch * 4 + static_cast<size_t>(i)] = 0.0f;
             rotationAcc_[ch] = Quaternion(0, 0, 0, 0);
             rotationWeight_[ch] = 0.0f;
+            rotationCount_[ch] = 0;
         }
         const float v = tr.curve->Evaluate(time);
         if (c.rotation) {
@@ -215,6 +236,9 @@ void AnimationPose::AddClip(int clip, float time, float weight, const std::vecto
             q = Scaled(q, -1.0f);
         rotationAcc_[ch] = Sum(rotationAcc_[ch], Scaled(q, weight));
         rotationWeight_[ch] += weight;
+        ++rotationCount_[ch];
+        for (int i = 0; i < 3; ++i)
+            lastEuler_[ch * 3 + static_cast<size_t>(i)] = e[i];
     }
 }
 
@@ -227,11 +251,21 @@ void AnimationPose::EndLayer(float weight) {
         if (c.rotation) {
             if (!(rotationWeight_[ch] > 0.0f))
                 continue;
+            if (weight >= 1.0f && rotationCount_[ch] == 1 && rotationWeight_[ch] >= 1.0f - 1e-6f) {
+                // One clip at full weight: its rotation as it is, its Euler angles known.
+                const Quaternion& q = rotationAcc_[ch];
+                c.value[0] = q.x, c.value[1] = q.y, c.value[2] = q.z, c.value[3] = q.w;
+                for (int i = 0; i < 3; ++i)
+                    c.euler[i] = lastEuler_[ch * 3 + static_cast<size_t>(i)];
+                c.eulerValid = true;
+                continue;
+            }
             const Quaternion lower(c.value[0], c.value[1], c.value[2], c.value[3]);
             const Quaternion layer =
                 Sum(rotationAcc_[ch], Scaled(lower, 1.0f - rotationWeight_[ch])).normalized();
             const Quaternion q = weight >= 1.0f ? layer : Quaternion::Slerp(lower, layer, weight);
             c.value[0] = q.x, c.value[1] = q.y, c.value[2] = q.z, c.value[3] = q.w;
+            c.eulerValid = false;
             continue;
         }
         for (int i = 0; i < c.count; ++i) {

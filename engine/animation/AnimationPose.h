@@ -57,6 +57,15 @@ private:
         uint8_t animated = 0;  // components some clip animates (Euler x, y, z for rotations)
         float defaults[4] = {0, 0, 0, 0};
         float value[4] = {0, 0, 0, 0};
+        // Partly animated channels: the start value of the last frame and what was written,
+        // so the start is only rebuilt when other code changed the property.
+        float base[4] = {0, 0, 0, 0};
+        float written[4] = {0, 0, 0, 0};
+        float baseEuler[3] = {0, 0, 0};
+        bool hasBase = false;
+        // Euler angles of `value` for rotations, while valid (saves trigonometry per clip).
+        float euler[3] = {0, 0, 0};
+        bool eulerValid = false;
     };
     struct Track {
         const AnimationCurve* curve;
@@ -86,6 +95,8 @@ private:
     std::vector<float> acc_, accWeight_, euler_;
     std::vector<Quaternion> rotationAcc_;
     std::vector<float> rotationWeight_;
+    std::vector<int> rotationCount_;
+    std::vector<float> lastEuler_;  // Euler angles of the last clip added, per channel
     std::vector<uint8_t> eulerSet_;
     float clipWeight_ = 0.0f;
 };
