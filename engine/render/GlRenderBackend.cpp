@@ -460,7 +460,11 @@ struct GlRenderBackend::Impl {
         }
         glDepthMask(blended || material.renderQueue() >= Shader::kFirstBlendedQueue ? GL_FALSE
                                                                                     : GL_TRUE);
-        glEnable(GL_CULL_FACE);
+        if (shader.twoSided()) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
         switch (shader.program()) {
             case Shader::Program::Lit:
                 UseLit(*lit, frame, pass);
@@ -472,7 +476,6 @@ struct GlRenderBackend::Impl {
                 SetColor(*unlit, "u_color", material.color());
                 break;
             case Shader::Program::OutlineMask:
-                glDisable(GL_CULL_FACE);
                 glDepthMask(GL_FALSE);
                 glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
                 glEnable(GL_STENCIL_TEST);
@@ -482,7 +485,6 @@ struct GlRenderBackend::Impl {
                 SetMatrix(*mask, "u_viewProj", pass.viewProjection);
                 break;
             case Shader::Program::OutlineFill:
-                glDisable(GL_CULL_FACE);
                 glDepthMask(GL_FALSE);
                 glEnable(GL_STENCIL_TEST);
                 glStencilFunc(GL_NOTEQUAL, 1, 0xFF);

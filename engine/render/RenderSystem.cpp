@@ -20,6 +20,7 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 
@@ -179,6 +180,18 @@ Material& RenderSystem::defaultParticleMaterial() {
     return *particleMaterial_;
 }
 
+const Mesh& RenderSystem::SpriteQuad() {
+    if (!spriteQuad_) {
+        spriteQuad_ = std::make_unique<Mesh>("Sprite");
+        spriteQuad_->SetVertices(
+            {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
+        spriteQuad_->SetNormals(std::vector<Vector3>(4, Vector3::back));
+        spriteQuad_->SetUVs(0, std::vector<Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        spriteQuad_->SetTriangles({0, 1, 2, 0, 2, 3});
+    }
+    return *spriteQuad_;
+}
+
 void RenderSystem::Add(Camera* camera) {
     AddOnce(cameras_, camera);
 }
@@ -247,11 +260,19 @@ void RenderSystem::BuildFrame() {
     light.shadowMapSize = std::clamp(settings_.shadowMapSize, 256, 4096);
 
     // ---- what can be drawn ----
+    struct SpriteEntry {
+        const SpriteRenderer* renderer;
+        const Material* material;
+        Matrix4x4 model;
+        Bounds bounds;
+        int order;
+    };
     std::vector<MeshEntry> meshes;
+    std::vector<SpriteEntry> sprites;
     std::vector<const ParticleSystemRenderer*> particleRenderers;
     meshes.reserve(renderers_.size());
     int order = 0;
-    for (const Renderer* r : renderers_) {
+    for (Renderer* r : renderers_) {
         ++order;
         if (!r->isActiveAndEnabled())
             continue;
@@ -266,6 +287,9 @@ void RenderSystem::BuildFrame() {
             const ParticleSystem* system = pr->particleSystem();
             if (system != nullptr && system->particleCount() > 0)
                 particleRenderers.push_back(pr);
+        } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
+            sprites.push_back(
+                {sprite, &sprite->drawMaterial(), sprite->quadMatrix(), sprite->bounds(), order});
         }
     }
 
@@ -420,6 +444,19 @@ void RenderSystem::BuildFrame() {
                 ++stats.meshInstances;
                 stats.triangles += IndexCount(m.mesh, subMesh) / 3;
             }
+        }
+        for (const SpriteEntry& sprite : sprites) {
+            if (((mask >> sprite.renderer->gameObject()->layer()) & 1) == 0 ||
+                Outside(planes, sprite.bounds))
+                continue;
+            blended.push_back({sprite.material->renderQueue(),
+                               SortingLayerIndex(sprite.renderer->sortingLayerName()),
+                               sprite.renderer->sortingOrder(),
+                               Vector3::Dot(sprite.bounds.center - pass.position, forward),
+                               sprite.order, 0, sprite.material, &SpriteQuad(), 0,
+                               Mirrored(sprite.model), &sprite.model, nullptr});
+            ++stats.meshInstances;
+            stats.triangles += 2;
         }
         for (const ParticleSystemRenderer* pr : particleRenderers) {
             if (((mask >> pr->gameObject()->layer()) & 1) == 0)

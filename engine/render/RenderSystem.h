@@ -15,6 +15,7 @@ namespace engine {
 class Camera;
 class Light;
 class Material;
+class Mesh;
 class ParticleSystem;
 class RenderBackend;
 class Renderer;
@@ -101,6 +102,7 @@ public:
 
 private:
     void BuildFrame();
+    const Mesh& SpriteQuad();
 
     std::unique_ptr<RenderBackend> backend_;
     RenderSettings settings_;
@@ -111,6 +113,7 @@ private:
     std::vector<ParticleSystem*> particleSystems_;
     Event<UiBatch&> overlaySources_;
     std::unique_ptr<Material> particleMaterial_;
+    std::unique_ptr<Mesh> spriteQuad_;
     RenderFrame frame_;
 };
 

@@ -2,34 +2,68 @@
 
 namespace engine {
 
-Shader::Shader(std::string name, Program program, int queue, bool blended, bool castsShadows,
-               std::vector<FloatProperty> floats, std::vector<ColorProperty> colors)
-    : name_(std::move(name)),
-      program_(program),
-      queue_(queue),
-      blended_(blended),
-      castsShadows_(castsShadows),
-      floats_(std::move(floats)),
-      colors_(std::move(colors)) {}
+Shader::Shader(Desc desc)
+    : name_(std::move(desc.name)),
+      program_(desc.program),
+      queue_(desc.queue),
+      blended_(desc.blended),
+      castsShadows_(desc.castsShadows),
+      twoSided_(desc.twoSided),
+      floats_(std::move(desc.floats)),
+      colors_(std::move(desc.colors)) {}
 
 const std::vector<Shader>& Shader::All() {
-    // "_ZTest" 4 is less-or-equal, the usual depth test.
-    static const std::vector<Shader> shaders = {
-        Shader("Standard", Program::Lit, kQueueOpaque, false, true, {{"_ZTest", 4}},
-               {{"_Color", Color::white}}),
-        Shader("Transparent", Program::Lit, kQueueTransparent, true, false, {{"_ZTest", 4}},
-               {{"_Color", Color::white}}),
-        Shader("Unlit", Program::Unlit, kQueueOpaque, false, true, {{"_ZTest", 4}},
-               {{"_Color", Color::white}}),
-        Shader("Unlit/Transparent", Program::Unlit, kQueueTransparent, true, false, {{"_ZTest", 4}},
-               {{"_Color", Color::white}}),
-        Shader("Outline/Mask", Program::OutlineMask, kQueueOutlineMask, false, false,
-               {{"_ZTest", 4}}, {}),
-        Shader("Outline/Fill", Program::OutlineFill, kQueueOutlineFill, true, false,
-               {{"_ZTest", 4}, {"_OutlineWidth", 2}}, {{"_OutlineColor", Color::white}}),
-        Shader("Particles", Program::Particles, kQueueTransparent, true, false, {{"_ZTest", 4}},
-               {{"_Color", Color::white}}),
-    };
+    static const std::vector<Shader> shaders = [] {
+        // "_ZTest" 4 is less-or-equal, the usual depth test.
+        const std::vector<FloatProperty> depth = {{"_ZTest", 4}};
+        const std::vector<ColorProperty> color = {{"_Color", Color::white}};
+        return std::vector<Shader>{
+            Shader({.name = "Standard", .castsShadows = true, .floats = depth, .colors = color}),
+            Shader({.name = "Transparent",
+                    .queue = kQueueTransparent,
+                    .blended = true,
+                    .floats = depth,
+                    .colors = color}),
+            Shader({.name = "Unlit",
+                    .program = Program::Unlit,
+                    .castsShadows = true,
+                    .floats = depth,
+                    .colors = color}),
+            Shader({.name = "Unlit/Transparent",
+                    .program = Program::Unlit,
+                    .queue = kQueueTransparent,
+                    .blended = true,
+                    .floats = depth,
+                    .colors = color}),
+            Shader({.name = "Sprites",
+                    .program = Program::Unlit,
+                    .queue = kQueueTransparent,
+                    .blended = true,
+                    .twoSided = true,
+                    .floats = depth,
+                    .colors = color}),
+            Shader({.name = "Outline/Mask",
+                    .program = Program::OutlineMask,
+                    .queue = kQueueOutlineMask,
+                    .twoSided = true,
+                    .floats = depth,
+                    .colors = {}}),
+            Shader({.name = "Outline/Fill",
+                    .program = Program::OutlineFill,
+                    .queue = kQueueOutlineFill,
+                    .blended = true,
+                    .twoSided = true,
+                    .floats = {{"_ZTest", 4}, {"_OutlineWidth", 2}},
+                    .colors = {{"_OutlineColor", Color::white}}}),
+            Shader({.name = "Particles",
+                    .program = Program::Particles,
+                    .queue = kQueueTransparent,
+                    .blended = true,
+                    .twoSided = true,
+                    .floats = depth,
+                    .colors = color}),
+        };
+    }();
     return shaders;
 }
 

@@ -31,7 +31,8 @@ public:
     static constexpr int kFirstBlendedQueue = 2500;
 
     /// "Standard" (lit, opaque, casts shadows), "Transparent" (lit, alpha-blended by the
-    /// colour's alpha), "Unlit", "Unlit/Transparent", "Outline/Mask" and "Outline/Fill" (the
+    /// colour's alpha), "Unlit", "Unlit/Transparent", "Sprites" (unlit, blended, two-sided),
+    /// "Outline/Mask" and "Outline/Fill" (the
     /// outline pair: "_OutlineColor", "_OutlineWidth" in thousandths of the view height,
     /// "_ZTest" as a depth comparison 1..8 where 8 is always), "Particles" (alpha-blended
     /// round sprites). Null for an unknown name.
@@ -44,14 +45,26 @@ public:
     int renderQueue() const { return queue_; }
     bool blended() const { return blended_; }
     bool castsShadows() const { return castsShadows_; }
+    /// Back faces are drawn too.
+    bool twoSided() const { return twoSided_; }
     const std::vector<FloatProperty>& floatProperties() const { return floats_; }
     const std::vector<ColorProperty>& colorProperties() const { return colors_; }
     /// Null when the shader declares no such property.
     const FloatProperty* FindFloat(std::string_view property) const;
     const ColorProperty* FindColor(std::string_view property) const;
 
-    Shader(std::string name, Program program, int queue, bool blended, bool castsShadows,
-           std::vector<FloatProperty> floats, std::vector<ColorProperty> colors);
+    /// What a built-in shader is made of.
+    struct Desc {
+        std::string name;
+        Program program = Program::Lit;
+        int queue = kQueueOpaque;
+        bool blended = false;
+        bool castsShadows = false;
+        bool twoSided = false;
+        std::vector<FloatProperty> floats;
+        std::vector<ColorProperty> colors;
+    };
+    explicit Shader(Desc desc);
 
 private:
     std::string name_;
@@ -59,6 +72,7 @@ private:
     int queue_;
     bool blended_;
     bool castsShadows_;
+    bool twoSided_;
     std::vector<FloatProperty> floats_;
     std::vector<ColorProperty> colors_;
 };

@@ -16,6 +16,8 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/TweenAlphaTargets.h"
 
 using namespace engine;
 
@@ -243,4 +245,27 @@ TEST_F(FrameTest, ShadowsFollowTheLightAndItsSwitch) {
     rt.Step(1.0f / 60.0f);
     EXPECT_FALSE(system->lastFrame().light.shadows);
     EXPECT_TRUE(system->lastFrame().light.casters.empty());
+}
+
+TEST_F(FrameTest, SpritesSortWithTheBlendedDrawsAndFadeWithTweens) {
+    auto glass = Named("glass", "Transparent");
+    Add("pane", {0, 0, 5}, {glass.get()});
+    GameObject* go = GameObject::Create("Marker");
+    go->transform()->SetPosition({0, 0, 0});
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    sprite->SetColor(Color(0, 1, 0, 0.5f));
+    sprite->SetSize({2, 3});
+    EXPECT_EQ(sprite->bounds().size(), Vector3(2, 3, 0));
+    const CameraPass& pass = Frame();
+    ASSERT_EQ(pass.blended.size(), 2u);
+    EXPECT_EQ(pass.blended[0].mesh.material->name(), "glass") << "farther first";
+    EXPECT_EQ(pass.blended[1].mesh.material->color(), Color(0, 1, 0, 0.5f));
+    sprite->SetSortingOrder(-1);
+    EXPECT_EQ(Frame().blended[0].mesh.material->shaderName(), "Sprites");
+
+    AlphaAccess access;
+    ASSERT_TRUE(TweenAlphaTargets::Find(*sprite, access));
+    access.set(access.target, 0.25f);
+    EXPECT_FLOAT_EQ(sprite->color().a, 0.25f);
+    EXPECT_FLOAT_EQ(access.get(access.target), 0.25f);
 }

@@ -18,6 +18,7 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 
 using namespace engine;
@@ -42,8 +43,8 @@ void WriteSmoothedNormals(Mesh& mesh) {
     mesh.SetUVs(3, smooth);
 }
 
-// The fixed test scene: a floor, three coloured boxes, an outlined box, a particle, a light
-// from the left, and a UI panel with a small checker image over the bottom of the screen.
+// The fixed test scene: a floor, three coloured boxes, an outlined box, a particle, a sprite,
+// a light from the left, and a UI panel with a small checker image over the bottom.
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,6 +108,14 @@ protected:
         ps->startLifetime = 100.0f;
         ps->startColor = Color(1, 1, 0, 1);
 
+        // Seen from behind: sprites are two-sided.
+        GameObject* marker = GameObject::Create("Marker");
+        marker->transform()->SetPosition(markerPosition);
+        marker->transform()->SetEulerAngles({0, 180, 0});
+        auto* sprite = marker->AddComponent<SpriteRenderer>();
+        sprite->SetColor(Color(0, 1, 0, 0.5f));
+        sprite->SetSize({2, 2});
+
         checker.width = 2;
         checker.height = 2;
         checker.rgba = {255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255};
@@ -148,6 +157,7 @@ protected:
     std::unique_ptr<Material> mask, fill;
     Image checker;
     const Vector3 sparkPosition{-5, 4, 8};
+    const Vector3 markerPosition{4, 5, 8};
 };
 
 }  // namespace
@@ -205,6 +215,12 @@ TEST_F(ScreenshotTest, TestSceneHasItsColoursWhereExpected) {
     EXPECT_GT(spark.r, 0.9f);
     EXPECT_GT(spark.g, 0.9f);
     EXPECT_LT(spark.b, 0.2f);
+
+    // The half-transparent green sprite over the background.
+    const Rgb marker = AtWorld(shot, markerPosition);
+    EXPECT_NEAR(marker.r, 0.05f, 0.02f);
+    EXPECT_NEAR(marker.g, 0.6f, 0.02f);
+    EXPECT_NEAR(marker.b, 0.2f, 0.02f);
 
     // The UI panel darkens what is under it; the checker shows its texels.
     const Rgb panel = At(shot, 200, 60);
