@@ -85,16 +85,18 @@ Rect Canvas::ScreenRect(const RectTransform& rect, bool* flipX, bool* flipY) con
     Vector2 p[4];
     for (int i = 0; i < 4; ++i)
         p[i] = WorldToScreenPoint(corners[i]);
-    Vector2 lo = p[0], hi = p[0];
-    for (int i = 1; i < 4; ++i) {
-        lo = Vector2::Min(lo, p[i]);
-        hi = Vector2::Max(hi, p[i]);
-    }
+    // Overlay quads are axis-aligned: a turned rectangle keeps its centre and its edge lengths
+    // (it is drawn upright); a half turn or a negative scale mirrors it.
+    const Vector2 across = p[3] - p[0];
+    const Vector2 up = p[1] - p[0];
+    const Vector2 centre = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+    const Vector2 half(across.magnitude() * 0.5f, up.magnitude() * 0.5f);
     if (flipX)
-        *flipX = p[3].x < p[0].x;  // the right edge ended up on the left
+        *flipX = across.x < 0.0f;
     if (flipY)
-        *flipY = p[1].y < p[0].y;  // the top edge ended up below
-    return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+        *flipY = up.y < 0.0f;
+    return Rect::MinMaxRect(centre.x - half.x, centre.y - half.y, centre.x + half.x,
+                            centre.y + half.y);
 }
 
 void Canvas::PlaceRoot() {

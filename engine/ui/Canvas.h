@@ -64,8 +64,8 @@ class Canvas : public Component {
     /// The point of the canvas plane under a screen point; false when the camera's ray misses
     /// the plane.
     bool ScreenToWorldPoint(Vector2 screen, Vector3& world) const;
-    /// Screen rectangle around a RectTransform of this canvas's tree; `flipX`/`flipY` report a
-    /// mirroring scale.
+    /// Screen rectangle of a RectTransform of this canvas's tree: its centre and edge lengths
+    /// on screen, upright (a turned rectangle is not turned); `flipX`/`flipY` report a mirror.
     Rect ScreenRect(const RectTransform& rect, bool* flipX = nullptr, bool* flipY = nullptr) const;
 
     /// Fits the canvas to the current screen and places every rectangle below it.

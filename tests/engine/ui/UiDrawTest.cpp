@@ -185,6 +185,19 @@ TEST_F(UiDraw, NegativeScaleMirrorsTheImage) {
     EXPECT_EQ(batch.quads[0].max, Vector2(590, 985));
     EXPECT_EQ(batch.quads[0].uvMin, Vector2(0.5f, 0));
     EXPECT_EQ(batch.quads[0].uvMax, Vector2(0, 1));
+
+    // Quads stay upright: a quarter turn keeps the size, a half turn mirrors both ways.
+    arrow->transform()->SetLocalScale({1, 1, 1});
+    image->SetType(ImageType::Simple);
+    arrow->transform()->SetLocalEulerAngles({0, 0, 90});
+    batch = Draw();
+    EXPECT_EQ(batch.quads[0].min, Vector2(490, 935));
+    EXPECT_EQ(batch.quads[0].max, Vector2(590, 985));
+    arrow->transform()->SetLocalEulerAngles({0, 0, 180});
+    batch = Draw();
+    EXPECT_EQ(batch.quads[0].min, Vector2(490, 935));
+    EXPECT_EQ(batch.quads[0].uvMin, Vector2(1, 1));
+    EXPECT_EQ(batch.quads[0].uvMax, Vector2(0, 0));
 }
 
 TEST_F(UiDraw, TextIsRasterisedAtItsScreenSize) {
