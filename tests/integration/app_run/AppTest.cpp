@@ -15,6 +15,10 @@
 #include "engine/input/PointerRecording.h"
 #include "engine/storage/IntStore.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace fs = std::filesystem;
 using engine::LogCapture;
 using engine::LogLevel;
@@ -124,7 +128,14 @@ TEST_F(AppTest, WindowedRunPlaysInAnOffscreenWindow) {
     o.frames = 4;
     o.replay = Replay(10);
     o.record = root / "out.rec";
-    EXPECT_EQ(Run(o, false), 0);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's EGL driver leaks a few blocks from a module it unloads at exit, where no
+        // suppression can name it.
+        __lsan::ScopedDisabler driverLeaks;
+#endif
+        EXPECT_EQ(Run(o, false), 0);
+    }
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_FALSE(log.HasFragment(LogLevel::Info, "running headless"));
     EXPECT_EQ(loaded, std::vector<std::string>{(assets / "scenes/one.json").string()});
