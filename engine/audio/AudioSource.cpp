@@ -18,6 +18,8 @@ HS_DEFINE(AudioSource, "AudioSource") {
         .Field("_mute", &AudioSource::_mute)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop)
+        .Method("SetVolume", &AudioSource::SetVolume)
+        .Method("SetMute", &AudioSource::SetMute)
         .Method("PlayOneShot",
                 static_cast<void (AudioSource::*)(AudioClip*)>(&AudioSource::PlayOneShot));
 }

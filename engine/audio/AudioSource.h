@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
@@ -60,7 +61,8 @@ private:
         float volumeScale;
     };
     AudioMixer* Mixer() const;
-    float Gain(float scale) const { return _mute ? 0.0f : _volume * scale; }
+    /// Voice gain; loaded volumes outside 0..1 count as clamped.
+    float Gain(float scale) const { return _mute ? 0.0f : std::clamp(_volume, 0.0f, 1.0f) * scale; }
     void PruneOneShots() const;
 
     Ref<AudioClip> _clip;

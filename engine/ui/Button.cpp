@@ -16,7 +16,8 @@ HS_DEFINE(Button, "Button") {
         .Field("_pressedColor", &Button::_pressedColor)
         .Field("_disabledColor", &Button::_disabledColor)
         .Field("_onClick", &Button::_onClick)
-        .Method("Press", &Button::Press);
+        .Method("Press", &Button::Press)
+        .Method("SetInteractable", &Button::SetInteractable);
 }
 
 Button::Button() = default;

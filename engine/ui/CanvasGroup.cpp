@@ -12,7 +12,8 @@ HS_DEFINE(CanvasGroup, "CanvasGroup") {
     c.Field("_alpha", &CanvasGroup::_alpha)
         .Field("_interactable", &CanvasGroup::_interactable)
         .Field("_blocksRaycasts", &CanvasGroup::_blocksRaycasts)
-        .Field("_ignoreParentGroups", &CanvasGroup::_ignoreParentGroups);
+        .Field("_ignoreParentGroups", &CanvasGroup::_ignoreParentGroups)
+        .Method("SetAlpha", &CanvasGroup::SetAlpha);
 }
 
 namespace {

@@ -17,7 +17,8 @@ HS_DEFINE(Text, "Text") {
         .Field("_fontStyle", &Text::_fontStyle)
         .Field("_alignment", &Text::_alignment)
         .Field("_lineSpacing", &Text::_lineSpacing)
-        .Field("_horizontalOverflow", &Text::_horizontalOverflow);
+        .Field("_horizontalOverflow", &Text::_horizontalOverflow)
+        .Method("SetText", &Text::SetText);
 }
 
 Text::Text() = default;

@@ -15,7 +15,8 @@ HS_DEFINE(UiImage, "UiImage") {
         .Field("_fillMethod", &UiImage::_fillMethod)
         .Field("_fillOrigin", &UiImage::_fillOrigin)
         .Field("_fillAmount", &UiImage::_fillAmount)
-        .Field("_cornerRadius", &UiImage::_cornerRadius);
+        .Field("_cornerRadius", &UiImage::_cornerRadius)
+        .Method("SetFillAmount", &UiImage::SetFillAmount);
 }
 
 namespace {

@@ -245,8 +245,13 @@ TEST(UiRegistration, SceneFilesCanBuildEveryComponent) {
     }
     for (const char* asset : {"Sprite", "Font"})
         EXPECT_NE(ClassRegistry::Find(asset), nullptr);
-    EXPECT_NE(ClassRegistry::Find("Button")->FindMethod("Press"), nullptr);
-    EXPECT_NE(ClassRegistry::Find("Slider")->FindMethod("SetValue"), nullptr);
+    const std::pair<const char*, const char*> methods[] = {
+        {"Button", "Press"}, {"Button", "SetInteractable"}, {"Slider", "SetValue"},
+        {"Text", "SetText"}, {"UiImage", "SetFillAmount"},  {"CanvasGroup", "SetAlpha"},
+    };
+    for (auto [type, method] : methods) {
+        EXPECT_NE(ClassRegistry::Find(type)->FindMethod(method), nullptr) << type << "." << method;
+    }
 }
 
 }  // namespace
