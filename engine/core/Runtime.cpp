@@ -128,6 +128,7 @@ void Runtime::Step(float unscaledDt) {
     ResumeRoutines(false);
     RunInvokes();
     RunDelayedTasks();
+    for (auto& [type, s] : subsystems_) s->AfterUpdate();
     RunTickList(2, &Behaviour::LateUpdate, "LateUpdate");
     for (auto& [type, s] : subsystems_) s->Render();
     ResumeRoutines(true);

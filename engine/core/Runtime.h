@@ -25,7 +25,7 @@ class Scene;
 ///
 /// Frame order: BeginFrame, pending Start calls, fixed steps (FixedUpdate, then subsystems'
 /// FixedStep: physics and its contact callbacks), Update, routines / invokes / delayed tasks,
-/// LateUpdate, Render, end-of-frame routines, destroys, scene switches, EndFrame.
+/// subsystems' AfterUpdate (animators, tweens, agents), LateUpdate, Render, end-of-frame routines, destroys, scene switches, EndFrame.
 class Runtime {
 public:
     Runtime();

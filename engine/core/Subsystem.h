@@ -12,6 +12,8 @@ public:
     virtual void BeginFrame() {}
     /// After behaviours' FixedUpdate, once per fixed step of `dt` game seconds.
     virtual void FixedStep(float dt) { (void)dt; }
+    /// After Update, routines and invokes, before LateUpdate (animators, tweens, agents).
+    virtual void AfterUpdate() {}
     /// After LateUpdate (drawing, audio mixing).
     virtual void Render() {}
     /// After destroys and scene switches.
