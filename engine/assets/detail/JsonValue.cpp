@@ -8,16 +8,13 @@
 namespace engine::detail {
 namespace {
 
-/// Adds the place inside a value to a nested failure's reason.
-template <class F>
-Value At(const std::string& place, F&& convert) {
-    try {
-        return convert();
-    } catch (const std::exception& e) {
-        std::string reason = e.what();
-        throw std::runtime_error(
-            place + (reason.front() == '[' || reason.front() == '.' ? "" : ": ") + reason);
-    }
+/// Rethrows a nested failure with the place inside the value in front: "[2]", ".target".
+[[noreturn]] void Rethrow(std::string place, const std::exception& e) {
+    const std::string reason = e.what();
+    if (reason.empty() || (reason[0] != '[' && reason[0] != '.'))
+        place.append(": ");
+    place.append(reason);
+    throw std::runtime_error(place);
 }
 
 Value Reference(const Json& json, const RefResolver* refs) {
@@ -70,9 +67,13 @@ Value ToValue(const Json& json, AssetDatabase& db, const RefResolver* refs) {
         case Json::value_t::array: {
             Value::Array items;
             items.reserve(json.size());
-            for (size_t i = 0; i < json.size(); ++i)
-                items.push_back(
-                    At("[" + std::to_string(i) + "]", [&] { return ToValue(json[i], db, refs); }));
+            for (size_t i = 0; i < json.size(); ++i) {
+                try {
+                    items.push_back(ToValue(json[i], db, refs));
+                } catch (const std::exception& e) {
+                    Rethrow("[" + std::to_string(i) + "]", e);
+                }
+            }
             return Value(std::move(items));
         }
         case Json::value_t::object: {
@@ -82,8 +83,13 @@ Value ToValue(const Json& json, AssetDatabase& db, const RefResolver* refs) {
                 return Asset(json, db);
             Value::Map entries;
             entries.reserve(json.size());
-            for (const auto& [key, item] : json.items())
-                entries.emplace_back(key, At("." + key, [&] { return ToValue(item, db, refs); }));
+            for (const auto& [key, item] : json.items()) {
+                try {
+                    entries.emplace_back(key, ToValue(item, db, refs));
+                } catch (const std::exception& e) {
+                    Rethrow("." + key, e);
+                }
+            }
             return Value::MakeMap(std::move(entries));
         }
         default:
