@@ -8,6 +8,7 @@
 
 #include "app/BuildList.h"
 #include "app/CommandLine.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -87,6 +88,7 @@ int App::Play() {
         }
     }
 
+    engine::AssetDatabase::SetDefaultRoot(assets_);
     engine::SceneManager::SetBuildList(std::move(scenes));
     engine::Application::SetHeadless(headless);
     engine::Application::ClearQuit();

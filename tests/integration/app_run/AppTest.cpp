@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -140,6 +141,24 @@ TEST_F(AppTest, WindowedRunPlaysInAnOffscreenWindow) {
     EXPECT_FALSE(log.HasFragment(LogLevel::Info, "running headless"));
     EXPECT_EQ(loaded, std::vector<std::string>{(assets / "scenes/one.json").string()});
     EXPECT_EQ(engine::PointerRecording::Load(o.record).keyframes.size(), 4u);
+}
+
+TEST_F(AppTest, SceneFilesLoadThroughTheAssetLoader) {
+    engine::AssetDatabase::InstallSceneLoader();
+    fs::create_directories(assets / "scenes");
+    Write(assets / "scenes/one.json", R"({"objects": [{"name": "Environment"}]})");
+    Write(assets / "scenes/broken.json",
+          R"({"objects": [{"name": "Sofa", "components": [{"type": "NoSuchThing"}]}]})");
+    AppOptions o;
+    o.scene = 1;
+    o.frames = 2;
+    EXPECT_EQ(Run(o), 0);
+
+    LogCapture log;
+    o.scene = 2;
+    EXPECT_EQ(Run(o), 1);
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, "broken.json"));
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, "NoSuchThing"));
 }
 
 TEST_F(AppTest, QuitEndsTheRun) {
