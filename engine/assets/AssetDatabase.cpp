@@ -186,9 +186,8 @@ void AssetDatabase::Insert(const std::string& key, std::unique_ptr<Object> asset
 }
 
 void AssetDatabase::ThrowWrongType(std::string_view path, const Object& asset,
-                                   const std::string& wanted) {
-    throw AssetError(std::string(path) + ": is a " + asset.GetClassInfo().name() + ", not a " +
-                     wanted);
+                                   const std::string& wanted) const {
+    throw AssetError(KeyOf(path) + ": is a " + asset.GetClassInfo().name() + ", not a " + wanted);
 }
 
 Object* AssetDatabase::LoadObject(std::string_view path) {

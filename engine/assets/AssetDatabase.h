@@ -89,8 +89,8 @@ private:
     struct Impl;
     struct Transaction;
 
-    [[noreturn]] static void ThrowWrongType(std::string_view path, const Object& asset,
-                                            const std::string& wanted);
+    [[noreturn]] void ThrowWrongType(std::string_view path, const Object& asset,
+                                     const std::string& wanted) const;
     /// The database's name for `path`: root-relative when inside the root, else absolute.
     std::string KeyOf(std::string_view path) const;
     std::filesystem::path FileOf(const std::string& key) const;

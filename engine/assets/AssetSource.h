@@ -19,9 +19,10 @@ struct AssetSource {
     std::string text;
 };
 
-/// Makes an asset object from a file. Throw std::runtime_error with a short reason (the
-/// database prefixes the file); load the assets it depends on through
-/// AssetDatabase::Current().LoadObject (their errors pass through unchanged).
+/// Makes an asset object from a file. Throw std::runtime_error with a short reason: the
+/// database puts the file in front ("audio/Hit.wav: <reason>") unless the message starts with
+/// it already. Load the assets it depends on through AssetDatabase::Current().LoadObject; a
+/// failed load drops them again. An object left unnamed is named after the file.
 using AssetLoader = std::function<std::unique_ptr<Object>(const AssetSource& source)>;
 
 }  // namespace engine

@@ -24,10 +24,7 @@ const fs::path kData = fs::path(HS_SOURCE_DIR) / "tests/engine/assets/data";
 
 class SceneLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AssetDatabase::InstallSceneLoader();
-        db.SetRoot(kData);
-    }
+    void SetUp() override { db.SetRoot(kData); }
     /// Loads scene file `path` through the build list, as the game does.
     void Play(const std::string& path) {
         SceneManager::SetBuildList({path});
