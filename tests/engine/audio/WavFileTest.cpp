@@ -27,7 +27,8 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
     Put16(b, uint16_t(v >> 16));
 }
 void PutTag(std::vector<uint8_t>& b, const char* tag) {
-    b.insert(b.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(tag[i]));
 }
 
 std::vector<uint8_t> MakeWav(const WavSpec& s, const std::vector<uint8_t>& data,
@@ -39,7 +40,8 @@ std::vector<uint8_t> MakeWav(const WavSpec& s, const std::vector<uint8_t>& data,
     if (extraChunk) {  // an odd-sized chunk the reader must skip, padding included
         PutTag(b, "LIST");
         Put32(b, 3);
-        b.insert(b.end(), {'a', 'b', 'c', 0});
+        for (uint8_t c : {'a', 'b', 'c', '\0'})
+            b.push_back(c);
     }
     PutTag(b, "fmt ");
     Put32(b, s.extensible ? 40 : 16);
@@ -55,11 +57,12 @@ std::vector<uint8_t> MakeWav(const WavSpec& s, const std::vector<uint8_t>& data,
         Put16(b, s.bits);
         Put32(b, 0);
         Put16(b, s.format);
-        b.insert(b.end(), 14, 0);
+        b.resize(b.size() + 14, 0);
     }
     PutTag(b, "data");
     Put32(b, uint32_t(data.size()));
-    b.insert(b.end(), data.begin(), data.end());
+    for (uint8_t d : data)
+        b.push_back(d);
     uint32_t riff = uint32_t(b.size() - 8);
     std::memcpy(&b[4], &riff, 4);
     return b;
