@@ -1,0 +1,54 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/sdk/AnalyticsParams.h"
+
+namespace engine {
+
+/// The local record of analytics and app events: one JSON object per line, appended to a file
+/// and flushed to the disk before Write returns, so a crash loses at most the line being
+/// written. Each line holds the time (UTC, ISO 8601 with milliseconds), the session id of this
+/// run, the service, the kind of record, the event name, the value to sum when there is one,
+/// and the parameters in order with their types:
+///   {"time":"…","session":"…","service":"analytics","kind":"event","name":"level_start",
+///    "params":[{"key":"level_number","type":"int","value":1},…]}
+class EventJournal {
+public:
+    /// File name of the journal inside the data folder.
+    static constexpr const char* kFileName = "analytics.jsonl";
+
+    /// Lines go to `file` (its folder is created when missing). An empty path keeps them in
+    /// memory only (runs without a data folder).
+    explicit EventJournal(std::filesystem::path file);
+    ~EventJournal();
+    EventJournal(const EventJournal&) = delete;
+    EventJournal& operator=(const EventJournal&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+    /// 32 hexadecimal digits, new for every journal.
+    const std::string& sessionId() const { return session_; }
+
+    /// Opens the file for appending (ending a torn last line first). False, with an error log
+    /// line, when it cannot; later writes try again.
+    bool Open();
+    /// Appends one record. False when it could not be written in full (logged; a partial line
+    /// is cut off again). `name` is left out when empty.
+    bool Write(std::string_view service, std::string_view kind, std::string_view name,
+               const AnalyticsParams& params, std::optional<float> valueToSum = std::nullopt);
+    /// The lines kept by a journal without a file.
+    const std::vector<std::string>& memoryLines() const { return memory_; }
+
+private:
+    bool Append(const std::string& line);
+
+    std::filesystem::path file_;
+    std::string session_;
+    int fd_ = -1;
+    std::vector<std::string> memory_;
+};
+
+}  // namespace engine
