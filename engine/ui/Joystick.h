@@ -15,6 +15,7 @@ enum class JoystickAxes { Both = 0, Horizontal = 1, Vertical = 2 };
 /// the deflection from the ring's centre, in ring radii, gives two axes in -1..1 (the length is
 /// at most 1) and the knob follows the pointer inside the ring. Releasing centres both.
 /// Game code may move the joystick under the finger and feed it pointer records directly.
+/// The knob is a child of the ring anchored at the ring's centre.
 class Joystick : public Component, public PointerHandler {
     HS_OBJECT(Joystick, Component)
 
