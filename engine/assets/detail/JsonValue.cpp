@@ -52,7 +52,10 @@ Value Asset(const Json& json, AssetDatabase& db) {
 
 }  // namespace
 
-Value ToValue(const Json& json, AssetDatabase& db, const RefResolver* refs) {
+Value ToValue(const Json& json, AssetDatabase& db, const RefResolver* refs, int depth) {
+    if (depth > kMaxValueDepth)
+        throw std::runtime_error("the value nests deeper than " + std::to_string(kMaxValueDepth) +
+                                 " levels");
     switch (json.type()) {
         case Json::value_t::null:
             return Value();
@@ -69,7 +72,7 @@ Value ToValue(const Json& json, AssetDatabase& db, const RefResolver* refs) {
             items.reserve(json.size());
             for (size_t i = 0; i < json.size(); ++i) {
                 try {
-                    items.push_back(ToValue(json[i], db, refs));
+                    items.push_back(ToValue(json[i], db, refs, depth + 1));
                 } catch (const std::exception& e) {
                     Rethrow("[" + std::to_string(i) + "]", e);
                 }
@@ -85,7 +88,7 @@ Value ToValue(const Json& json, AssetDatabase& db, const RefResolver* refs) {
             entries.reserve(json.size());
             for (const auto& [key, item] : json.items()) {
                 try {
-                    entries.emplace_back(key, ToValue(item, db, refs));
+                    entries.emplace_back(key, ToValue(item, db, refs, depth + 1));
                 } catch (const std::exception& e) {
                     Rethrow("." + key, e);
                 }

@@ -17,9 +17,12 @@ namespace engine::detail {
 /// when the reference names no component). Throws std::runtime_error with the reason.
 using RefResolver = std::function<Object*(const std::string& id, const std::string* component)>;
 
+/// How deep arrays and objects may nest inside one field value.
+constexpr int kMaxValueDepth = 64;
+
 /// Converts a field value: {"asset": path} loads through `db`, {"ref": id[, "component": type]}
 /// goes through `refs` (null where scene objects can't be referenced: data assets). Throws
 /// std::runtime_error whose reason starts with the place inside the value ("[2].target: ").
-Value ToValue(const Json& json, AssetDatabase& db, const RefResolver* refs);
+Value ToValue(const Json& json, AssetDatabase& db, const RefResolver* refs, int depth = 0);
 
 }  // namespace engine::detail

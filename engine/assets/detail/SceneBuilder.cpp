@@ -119,6 +119,14 @@ GameObject* SceneBuilder::BuildObject(Scope& scope, const Json& entry, Transform
     const std::string* id = StringAt(entry, "id", failAt(position));
     const std::string* name = StringAt(entry, "name", failAt(id ? *id : position));
     const std::string label = name ? *name : id ? *id : position;
+    if (depth_ >= kMaxObjectDepth)
+        Fail(scope, label, "", "",
+             "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    struct Nesting {
+        explicit Nesting(int& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+        int& depth;
+    } nesting(depth_);
     const bool instance = entry.contains("prefab");
     for (const auto& [key, value] : entry.items())
         if (!Allowed(instance ? std::span<const std::string_view>(kInstanceKeys) : kObjectKeys,

@@ -25,6 +25,9 @@ namespace engine::detail {
 /// drops what was built.
 class SceneBuilder {
 public:
+    /// How deep objects may nest through children and prefab instances.
+    static constexpr int kMaxObjectDepth = 256;
+
     SceneBuilder(AssetDatabase& db, Scene& scene);
 
     /// Builds every object of a scene document as roots of the scene.
@@ -77,6 +80,7 @@ private:
     std::deque<Scope> scopes_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> prefabStack_;  // files being expanded, outermost first
+    int depth_ = 0;                         // objects being built, outermost first
 };
 
 }  // namespace engine::detail

@@ -170,12 +170,22 @@ TEST_F(SceneLoadTest, AFailedLoadLeavesNoObjectOrAssetBehind) {
 
 namespace {
 struct ErrorCase {
-    const char* name;
-    const char* scene;
-    const char* message;  // follows "<name>.json: "
+    std::string name;
+    std::string scene;
+    std::string message;  // follows "<name>.json: "
 };
 
-const ErrorCase kErrorCases[] = {
+/// `levels` copies of `open`, then of `close`.
+std::string Nest(const std::string& open, const std::string& close, int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    for (int i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
+const std::vector<ErrorCase> kErrorCases = {
     {"bad_json", "{\"objects\": [\n  {\"name\": \"a\",}\n]}",
      "line 2, column 16: bad JSON: syntax error while parsing object key"},
     {"not_an_object", "[1, 2]", "the file must hold a JSON object, not an array"},
@@ -278,6 +288,13 @@ const ErrorCase kErrorCases[] = {
      R"({"objects": [{"id": "a", "components": [{"type": "Test.Probe", "fields": {"_event": {"asset": "resources/Materials/OutlineMask.json"}}}]}]})",
      "object 'a' component 'Test.Probe' field '_event': reference to 'OutlineMask' is not a "
      "Test.Event"},
+    {"deep_value",
+     R"({"objects": [{"id": "a", "components": [{"type": "Test.Probe", "fields": {"_points": )" +
+         Nest("[", "]", 100) + "}}]}]}",
+     "object 'a' component 'Test.Probe' field '_points': " + Nest("[0]", "", 65) +
+         ": the value nests deeper than 64 levels"},
+    {"deep_objects", R"({"objects": [)" + Nest(R"({"name": "n", "children": [)", "]}", 300) + "]}",
+     "object 'n': objects nest deeper than 256 levels"},
 };
 }  // namespace
 
@@ -287,9 +304,9 @@ TEST_F(SceneLoadTest, EveryContentErrorNamesFileObjectComponentAndFieldAndLoadsN
     Scene& scene = SceneManager::GetActiveScene();
     for (const ErrorCase& c : kErrorCases) {
         SCOPED_TRACE(c.name);
-        const fs::path file = dir / (std::string(c.name) + ".json");
+        const fs::path file = dir / (c.name + ".json");
         std::ofstream(file) << c.scene;
-        const std::string expected = std::string(c.name) + ".json: " + c.message;
+        const std::string expected = c.name + ".json: " + c.message;
         try {
             db.BuildScene(file.string(), scene);
             ADD_FAILURE() << "loaded without an error";
