@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "tests/engine/assets/ScratchFolder.h"
 #include "tests/engine/assets/TestClasses.h"
 
 using namespace engine;
@@ -126,17 +126,15 @@ TEST_F(AssetDatabaseTest, BrokenDataAssetsAreRefusedWithTheirReason) {
          "field '_next': events/Nope.json: no such file"},
         {"{\"type\": \"Test.Event\"\n\"fields\": {}}", "line 2, column 8: bad JSON"},
     };
-    const fs::path dir = fs::path(::testing::TempDir()) / "hs_asset_errors";
-    fs::create_directories(dir);
+    assets_test::ScratchFolder scratch;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const fs::path file = dir / ("asset" + std::to_string(n++) + ".json");
-        std::ofstream(file) << c.text;
-        const std::string expected = file.string() + ": " + c.message;
-        const std::string error = ErrorOf([&] { db.LoadObject(file.string()); });
+        const std::string file = scratch.Write("asset" + std::to_string(n++) + ".json", c.text);
+        const std::string expected = file + ": " + c.message;
+        const std::string error = ErrorOf([&] { db.LoadObject(file); });
         EXPECT_EQ(error.substr(0, expected.size()), expected);
-        EXPECT_FALSE(db.isLoaded(file.string()));
+        EXPECT_FALSE(db.isLoaded(file));
     }
 }
 
@@ -172,9 +170,8 @@ TEST_F(AssetDatabaseTest, RegisteredLoadersTakeTheirFilesByEndingOrType) {
     EXPECT_FALSE(db.isLoaded("loaders/failing.json"));
     EXPECT_EQ(ErrorOf([&] { db.LoadObject("loaders/thing.xyz"); }),
               "loaders/thing.xyz: no loader for '.xyz' files");
-    const fs::path cycle = fs::path(::testing::TempDir()) / "self.cycle";
-    std::ofstream(cycle) << "me";
-    const std::string key = cycle.string();
+    assets_test::ScratchFolder scratch;
+    const std::string key = scratch.Write("self.cycle", "me");
     EXPECT_EQ(ErrorOf([&] { db.LoadObject(key); }), key + ": asset cycle: " + key + " -> " + key);
 
     LogCapture log;

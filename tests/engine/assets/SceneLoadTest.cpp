@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "tests/engine/assets/ScratchFolder.h"
 #include "tests/engine/assets/TestClasses.h"
 
 using namespace engine;
@@ -149,15 +149,15 @@ TEST_F(SceneLoadTest, ABrokenSceneIsRefusedAndTheCurrentOneStays) {
 
 TEST_F(SceneLoadTest, AFailedLoadLeavesNoObjectOrAssetBehind) {
     db.Load<TestEvent>("events/Chain.json");
-    const fs::path file = fs::path(::testing::TempDir()) / "late_error.json";
-    std::ofstream(file) << R"({"objects": [
+    assets_test::ScratchFolder scratch;
+    const std::string file = scratch.Write("late_error.json", R"({"objects": [
         {"id": "a", "components": [{"type": "Test.Probe", "fields": {
             "_event": {"asset": "events/Loop.json"}, "_prefab": {"asset": "prefabs/Stool.json"},
             "_body": {"ref": "b", "component": "Test.Body"}}}]},
-        {"id": "b", "children": [{"prefab": "prefabs/Chair.json"}]}]})";
+        {"id": "b", "children": [{"prefab": "prefabs/Chair.json"}]}]})");
     Scene& scene = SceneManager::GetActiveScene();
     GameObject::Create("before");
-    EXPECT_THROW(db.BuildScene(file.string(), scene), AssetError);
+    EXPECT_THROW(db.BuildScene(file, scene), AssetError);
     ASSERT_EQ(scene.rootCount(), 1);
     EXPECT_EQ(scene.roots()[0]->name(), "before");
     EXPECT_FALSE(db.isLoaded("events/Loop.json"));
@@ -299,16 +299,14 @@ const std::vector<ErrorCase> kErrorCases = {
 }  // namespace
 
 TEST_F(SceneLoadTest, EveryContentErrorNamesFileObjectComponentAndFieldAndLoadsNothing) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "hs_scene_errors";
-    fs::create_directories(dir);
+    assets_test::ScratchFolder scratch;
     Scene& scene = SceneManager::GetActiveScene();
     for (const ErrorCase& c : kErrorCases) {
         SCOPED_TRACE(c.name);
-        const fs::path file = dir / (c.name + ".json");
-        std::ofstream(file) << c.scene;
+        const std::string file = scratch.Write(c.name + ".json", c.scene);
         const std::string expected = c.name + ".json: " + c.message;
         try {
-            db.BuildScene(file.string(), scene);
+            db.BuildScene(file, scene);
             ADD_FAILURE() << "loaded without an error";
         } catch (const AssetError& e) {
             EXPECT_NE(std::string(e.what()).find(expected), std::string::npos)
