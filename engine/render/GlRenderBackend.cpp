@@ -439,8 +439,6 @@ struct GlRenderBackend::Impl {
         glUniform3f(p.Uniform("u_groundColor"), ground.r, ground.g, ground.b);
         glUniform1f(p.Uniform("u_shadowStrength"),
                     frame.light.shadows ? frame.light.shadowStrength : 0.0f);
-        const float texel = 1.0f / static_cast<float>(shadowSize);
-        glUniform2f(p.Uniform("u_shadowTexel"), texel, texel);
         glUniform1i(p.Uniform("u_shadowMap"), static_cast<GLint>(kShadowUnit));
     }
 
