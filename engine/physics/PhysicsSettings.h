@@ -1,11 +1,16 @@
 #pragma once
+#include "engine/core/Reflection.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/LayerCollisionMatrix.h"
 
 namespace engine {
 
-/// Project-wide physics settings; one set per runtime, read by every scene's world.
+/// Project-wide physics settings; one set per runtime, read by every scene's world. In project
+/// files the layer matrix is written as the list of layer pairs that do not collide:
+/// "layerCollisionMatrix": [[6, 7], [0, 9]].
 struct PhysicsSettings {
+    HS_STRUCT(PhysicsSettings)
+
     /// Acceleration of every body that uses gravity, metres per second squared.
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     /// Which layers collide and trigger with which.

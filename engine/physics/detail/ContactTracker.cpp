@@ -26,31 +26,45 @@ void ContactTracker::Update(const std::vector<Touch>& touches,
     next_.clear();
     next_.reserve(touches.size());
     size_t old = 0;
-    for (const Touch& t : touches) {
-        const uint64_t key = t.key();
-        // Pairs that ended sort before this one.
-        while (old < pairs_.size() &&
-               (pairs_[old].key < key ||
-                (pairs_[old].key == key && pairs_[old].trigger < t.trigger))) {
+    for (size_t t = 0; t < touches.size();) {
+        const uint64_t key = touches[t].key();
+        size_t last = t;
+        while (last < touches.size() && touches[last].key() == key)
+            ++last;
+        auto touching = [&](bool trigger) {
+            for (size_t i = t; i < last; ++i)
+                if (touches[i].trigger == trigger)
+                    return true;
+            return false;
+        };
+        // Pairs that ended sort before this one; a pair of the same colliders that changed
+        // kind ends before the new kind begins.
+        for (; old < pairs_.size() && pairs_[old].key < key; ++old)
             events.push_back(Exit(pairs_[old].key, pairs_[old].trigger));
-            ++old;
+        bool was[2] = {false, false};
+        for (size_t o = old; o < pairs_.size() && pairs_[o].key == key; ++o) {
+            was[pairs_[o].trigger] = true;
+            if (!touching(pairs_[o].trigger))
+                events.push_back(Exit(key, pairs_[o].trigger));
         }
-        const bool continued =
-            old < pairs_.size() && pairs_[old].key == key && pairs_[old].trigger == t.trigger;
-        if (continued)
+        while (old < pairs_.size() && pairs_[old].key == key)
             ++old;
-        PhysicsContactEvent e;
-        if (t.trigger)
-            e.kind = continued ? Kind::TriggerStay : Kind::TriggerEnter;
-        else
-            e.kind = continued ? Kind::CollisionStay : Kind::CollisionEnter;
-        e.a = t.a;
-        e.b = t.b;
-        e.firstContact = t.firstContact;
-        e.contactCount = t.contactCount;
-        e.relativeVelocity = t.relativeVelocity;
-        events.push_back(e);
-        next_.push_back({key, t.trigger});
+        for (; t < last; ++t) {
+            const Touch& touch = touches[t];
+            const bool continued = was[touch.trigger];
+            PhysicsContactEvent e;
+            if (touch.trigger)
+                e.kind = continued ? Kind::TriggerStay : Kind::TriggerEnter;
+            else
+                e.kind = continued ? Kind::CollisionStay : Kind::CollisionEnter;
+            e.a = touch.a;
+            e.b = touch.b;
+            e.firstContact = touch.firstContact;
+            e.contactCount = touch.contactCount;
+            e.relativeVelocity = touch.relativeVelocity;
+            events.push_back(e);
+            next_.push_back({key, touch.trigger});
+        }
     }
     for (; old < pairs_.size(); ++old)
         events.push_back(Exit(pairs_[old].key, pairs_[old].trigger));

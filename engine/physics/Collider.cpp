@@ -1,0 +1,110 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Registration.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsSpace.h"
+
+namespace engine {
+
+HS_DEFINE(Collider, "Collider") {
+    c.Field("isTrigger", &Collider::isTrigger_);
+}
+
+Collider::~Collider() = default;
+
+PhysicsWorld* Collider::world() const {
+    return space_ != nullptr ? space_->world.get() : nullptr;
+}
+
+void Collider::SetTrigger(bool isTrigger) {
+    if (isTrigger_ == isTrigger)
+        return;
+    isTrigger_ = isTrigger;
+    if (PhysicsWorld* w = world())
+        w->SetColliderTrigger(id_, isTrigger);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return space_ != nullptr ? body_ : nullptr;
+}
+
+void Collider::GetBounds(Vector3& min, Vector3& max) const {
+    if (PhysicsWorld* w = world()) {
+        w->GetColliderBounds(id_, min, max);
+        return;
+    }
+    min = max = transform()->position();
+}
+
+void Collider::OnEnable() {
+    PhysicsSystem::Get().Join(*this);
+}
+
+void Collider::OnDisable() {
+    PhysicsSystem::Get().Leave(*this);
+}
+
+void Collider::OnDestroy() {
+    if (space_ != nullptr)
+        PhysicsSystem::Get().Leave(*this);
+}
+
+void Collider::OnTransformParentChanged() {
+    if (space_ != nullptr)
+        PhysicsSystem::Get().Reattach(*this);
+}
+
+PhysicsId Collider::CreateIn(PhysicsWorld& w, PhysicsId body) {
+    const Transform* t = transform();
+    return w.CreateCollider(BuildShape(), t->position(), t->rotation(), t->lossyScale(),
+                            gameObject()->layer(), isTrigger_, body, this);
+}
+
+void Collider::PushPose(PhysicsWorld& w) {
+    const Transform* t = transform();
+    w.SetColliderPose(id_, t->position(), t->rotation(), t->lossyScale());
+}
+
+Collider* Collider::ColliderOf(PhysicsId id) const {
+    return space_ != nullptr ? space_->ColliderOf(id) : nullptr;
+}
+
+void Collider::MarkPoseSynced() {
+    version_ = transform()->version();
+}
+
+void Collider::ShapeChanged() {
+    if (PhysicsWorld* w = world())
+        w->SetColliderShape(id_, BuildShape());
+}
+
+bool Collider::MayHaveListeners() {
+    const auto& own = gameObject()->components();
+    const GameObject* bodyObject = body_ != nullptr ? body_->gameObject() : nullptr;
+    const bool separate = bodyObject != nullptr && bodyObject != gameObject();
+    const size_t bodyCount = separate ? bodyObject->components().size() : 0;
+    const uint64_t bodyLast = separate ? bodyObject->components().back()->instanceId() : 0;
+    // Components are only ever appended, so a list keeps its count and last entry exactly as
+    // long as it is unchanged.
+    if (listenersKnown_ && ownCount_ == own.size() && ownLast_ == own.back()->instanceId() &&
+        listenedBody_ == bodyObject && bodyCount_ == bodyCount && bodyLast_ == bodyLast)
+        return listeners_;
+    auto any = [](const GameObject* g) {
+        for (const auto& c : g->components())
+            if (dynamic_cast<const Behaviour*>(c.get()) != nullptr)
+                return true;
+        return false;
+    };
+    listeners_ = any(gameObject()) || (separate && any(bodyObject));
+    listenersKnown_ = true;
+    ownCount_ = own.size();
+    ownLast_ = own.back()->instanceId();
+    listenedBody_ = bodyObject;
+    bodyCount_ = bodyCount;
+    bodyLast_ = bodyLast;
+    return listeners_;
+}
+
+}  // namespace engine

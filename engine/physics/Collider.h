@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/PhysicsId.h"
+#include "engine/physics/PhysicsShape.h"
+
+namespace engine {
+
+class PhysicsSystem;
+class PhysicsWorld;
+class Rigidbody;
+namespace detail {
+struct PhysicsSpace;
+class ContactDelivery;
+}  // namespace detail
+
+/// Base of every collider. A collider takes part in physics while it is enabled on an active
+/// object; it moves with the nearest Rigidbody on its object or above it (one compound body per
+/// Rigidbody), or stays static. Its object's layer decides what it meets. A trigger reports
+/// overlaps instead of blocking; the flag can be switched at any time.
+class Collider : public Component {
+    HS_OBJECT(Collider, Component)
+
+    ~Collider() override;
+
+    bool isTrigger() const { return isTrigger_; }
+    /// A change ends the current contacts of the collider; they start again as the other kind.
+    void SetTrigger(bool isTrigger);
+    /// The rigid body the collider moves with; null when static (or not in the world).
+    Rigidbody* attachedRigidbody() const;
+    /// World bounds as (min, max); both the object's position when not in the world.
+    void GetBounds(Vector3& min, Vector3& max) const;
+
+    /// Handle in its world; 0 while not taking part.
+    PhysicsId physicsId() const { return id_; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnTransformParentChanged() override;
+
+    /// The collider's geometry in its object's local space (shape colliders).
+    virtual PhysicsShape BuildShape() const = 0;
+    /// Adds the collider to `world`, attached to `body` (0: static), and returns its handle.
+    virtual PhysicsId CreateIn(PhysicsWorld& world, PhysicsId body);
+    /// Tells the world where the object is now.
+    virtual void PushPose(PhysicsWorld& world);
+    /// Called before every step: picks up geometry that changed outside the collider.
+    virtual void CheckGeometry() {}
+    /// Subclasses call this when a setter changed the geometry.
+    void ShapeChanged();
+    PhysicsWorld* world() const;
+    /// The collider behind a handle of this collider's world (null when gone).
+    Collider* ColliderOf(PhysicsId id) const;
+    /// Records the transform as pushed, after the collider moved it itself.
+    void MarkPoseSynced();
+    /// Transform version last pushed.
+    uint64_t poseVersion() const { return version_; }
+
+    bool isTrigger_ = false;
+
+private:
+    friend class PhysicsSystem;
+    friend class detail::ContactDelivery;
+
+    /// Behaviours on its object or its body's object (those that get its contact callbacks)
+    /// may exist; cached until either object's component list changes.
+    bool MayHaveListeners();
+
+    detail::PhysicsSpace* space_ = nullptr;
+    PhysicsId id_ = 0;
+    Rigidbody* body_ = nullptr;
+    uint64_t version_ = 0;
+    int layer_ = 0;
+    int slot_ = -1;
+    // Signature of the component lists the listener flag was computed from.
+    size_t ownCount_ = 0;
+    uint64_t ownLast_ = 0;
+    const void* listenedBody_ = nullptr;
+    size_t bodyCount_ = 0;
+    uint64_t bodyLast_ = 0;
+    bool listeners_ = true;
+    bool listenersKnown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/physics/SphereCollider.h"
+
+#include "engine/core/Registration.h"
+
+namespace engine {
+
+HS_DEFINE(SphereCollider, "SphereCollider") {
+    c.Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_);
+}
+
+void SphereCollider::SetCenter(const Vector3& center) {
+    center_ = center;
+    ShapeChanged();
+}
+
+void SphereCollider::SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+}
+
+PhysicsShape SphereCollider::BuildShape() const {
+    PhysicsShape s;
+    s.type = PhysicsShape::Type::Sphere;
+    s.center = center_;
+    s.radius = radius_;
+    return s;
+}
+
+}  // namespace engine

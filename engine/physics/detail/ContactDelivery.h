@@ -1,0 +1,27 @@
+#pragma once
+#include <vector>
+
+#include "engine/physics/PhysicsContactEvent.h"
+
+namespace engine::detail {
+
+struct PhysicsSpace;
+
+/// Calls the contact callbacks of behaviours for a world's events: on the objects of both
+/// colliders and on the objects of their rigid bodies, side a before side b, events in order.
+/// Callbacks may deactivate or destroy anything; what is gone by its turn is skipped.
+class ContactDelivery {
+public:
+    /// Events of a step (with their points).
+    static void Deliver(PhysicsSpace& space, const std::vector<PhysicsContactEvent>& events,
+                        const std::vector<PhysicsContact>& points);
+    /// Exits of pairs that ended because one of their colliders left the world; only the side
+    /// that stays hears them.
+    static void DeliverEnded(PhysicsSpace& space, const std::vector<PhysicsContactEvent>& ended);
+
+private:
+    static void DeliverOne(PhysicsSpace& space, const PhysicsContactEvent& e,
+                           const PhysicsContact* points, bool ended);
+};
+
+}  // namespace engine::detail

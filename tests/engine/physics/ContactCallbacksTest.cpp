@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Log.h"
+#include "engine/physics/CharacterController.h"
+
+namespace engine::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ContactCallbacks : public PhysicsFixture {};
+
+TEST_F(ContactCallbacks, SolidPairEntersStaysAndExitsOnBothSides) {
+    GameObject* box = Box("Box", {0, 0.5f, 0}, Vector3::one, true);
+    Listen(box, "box");
+    Listen(floor, "floor");
+    EXPECT_EQ(Frame(), (Lines{"floor CollisionEnter Box", "box CollisionEnter Floor"}));
+    EXPECT_EQ(Frame(), (Lines{"floor CollisionStay Box", "box CollisionStay Floor"}));
+    box->GetComponent<Rigidbody>()->SetVelocity({0, 10, 0});
+    Frame();
+    EXPECT_EQ(Frame(), (Lines{"floor CollisionExit Box", "box CollisionExit Floor"}));
+    EXPECT_TRUE(Frame().empty());
+}
+
+TEST_F(ContactCallbacks, CollisionCarriesPointsNormalsAndTheOtherSide) {
+    GameObject* box = Box("Box", {0, 0.5f, 0}, Vector3::one, true);
+    ContactLog* onBox = Listen(box, "box");
+    ContactLog* onFloor = Listen(floor, "floor");
+    Run(3);
+    const Collision& seenByBox = onBox->lastCollision;
+    EXPECT_EQ(seenByBox.collider.get(), floor->GetComponent<Collider>());
+    EXPECT_EQ(seenByBox.rigidbody.get(), nullptr);
+    ASSERT_GT(seenByBox.contactCount(), 0);
+    // The normal points from the other collider toward the receiver.
+    EXPECT_NEAR(seenByBox.GetContact(0).normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(seenByBox.GetContact(0).point.y, 0.0f, 0.05f);
+    EXPECT_EQ(seenByBox.GetContact(0).thisCollider, box->GetComponent<Collider>());
+    const Collision& seenByFloor = onFloor->lastCollision;
+    EXPECT_EQ(seenByFloor.rigidbody.get(), box->GetComponent<Rigidbody>());
+    EXPECT_NEAR(seenByFloor.GetContact(0).normal.y, -1.0f, 1e-3f);
+    EXPECT_THROW(seenByFloor.GetContact(99), std::out_of_range);
+}
+
+TEST_F(ContactCallbacks, FallingImpactReportsTheApproachSpeed) {
+    GameObject* box = Box("Box", {0, 1.5f, 0}, Vector3::one, true);
+    ContactLog* onBox = Listen(box, "box");
+    Vector3 impact;
+    for (int i = 0; i < 60 && impact == Vector3::zero; ++i)
+        if (!Frame().empty())
+            impact = onBox->lastCollision.relativeVelocity;
+    // The floor rises toward the falling box at about sqrt(2 g h).
+    EXPECT_GT(impact.y, 3.5f);
+    EXPECT_LT(impact.y, 5.5f);
+}
+
+TEST_F(ContactCallbacks, TriggerPairsNeedABodyOnOneSide) {
+    struct Row {
+        const char* what;
+        bool zoneTrigger;
+        bool visitorBody;
+        bool visitorKinematic;
+        bool expectEvents;
+    } rows[] = {
+        {"dynamic body into static trigger", true, true, false, true},
+        {"kinematic body into static trigger", true, true, true, true},
+        {"static collider in static trigger", true, false, false, false},
+        {"kinematic body into static solid", false, true, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        GameObject* zone = Box("Zone", {5, 1, 0}, {2, 2, 2}, false, r.zoneTrigger);
+        GameObject* visitor = Ball("Visitor", {5, 1, 0}, 0.3f, r.visitorBody);
+        if (r.visitorBody) {
+            visitor->GetComponent<Rigidbody>()->SetKinematic(r.visitorKinematic);
+            visitor->GetComponent<Rigidbody>()->SetUseGravity(false);
+        }
+        Listen(zone, "zone");
+        Listen(visitor, "visitor");
+        const Lines first = Frame();
+        if (r.expectEvents) {
+            EXPECT_EQ(first, (Lines{"zone TriggerEnter Visitor", "visitor TriggerEnter Zone"}));
+            EXPECT_EQ(Frame(), (Lines{"zone TriggerStay Visitor", "visitor TriggerStay Zone"}));
+        } else {
+            EXPECT_TRUE(first.empty());
+            EXPECT_TRUE(Frame().empty());
+        }
+        Object::DestroyImmediate(zone);
+        Object::DestroyImmediate(visitor);
+    }
+}
+
+TEST_F(ContactCallbacks, KinematicBodyMovedThroughATriggerEntersAndLeaves) {
+    GameObject* zone = Box("Zone", {0, 1, 0}, {1, 1, 1}, false, true);
+    GameObject* mover = Ball("Mover", {-3, 1, 0}, 0.25f, true);
+    auto* body = mover->GetComponent<Rigidbody>();
+    body->SetKinematic(true);
+    Listen(zone, "zone");
+    Lines seen;
+    for (int i = 0; i < 30; ++i) {
+        body->MovePosition(body->position() + Vector3(0.25f, 0, 0));
+        for (const std::string& line : Frame())
+            if (seen.empty() || seen.back() != line)
+                seen.push_back(line);
+    }
+    EXPECT_EQ(seen, (Lines{"zone TriggerEnter Mover", "zone TriggerStay Mover",
+                           "zone TriggerExit Mover"}));
+    EXPECT_GT(mover->transform()->position().x, 3.0f) << "MovePosition carries the transform";
+}
+
+TEST_F(ContactCallbacks, FlippingTheTriggerFlagSwitchesThePairKind) {
+    GameObject* box = Box("Box", {0, 0.5f, 0}, Vector3::one, true);
+    Listen(box, "box");
+    Run(3);
+    floor->GetComponent<Collider>()->SetTrigger(true);
+    EXPECT_EQ(Frame(), (Lines{"box CollisionExit Floor", "box TriggerEnter Floor"}));
+    EXPECT_EQ(Frame(), (Lines{"box TriggerStay Floor"}));
+    floor->GetComponent<Collider>()->SetTrigger(false);
+    const Lines back = Frame();
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back.front(), "box TriggerExit Floor");
+}
+
+TEST_F(ContactCallbacks, PairsEndWhenASideLeaves) {
+    struct Row {
+        const char* what;
+        void (*end)(GameObject* box);
+    } rows[] = {
+        {"deactivated", [](GameObject* b) { b->SetActive(false); }},
+        {"collider disabled",
+         [](GameObject* b) { b->GetComponent<Collider>()->SetEnabled(false); }},
+        {"destroyed", [](GameObject* b) { Object::DestroyImmediate(b); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        GameObject* box = Box("Box", {0, 0.5f, 0}, Vector3::one, true);
+        Listen(box, "box");
+        ContactLog* onFloor = Listen(floor, "floor");
+        Run(3);
+        log.clear();
+        r.end(box);
+        // At once, while the collider still exists; the side that left does not hear it.
+        EXPECT_EQ(log, (Lines{"floor CollisionExit Box"}));
+        EXPECT_TRUE(Frame().empty());
+        Object::DestroyImmediate(onFloor);
+        if (IsAlive(box))
+            Object::DestroyImmediate(box);
+    }
+}
+
+TEST_F(ContactCallbacks, ObjectHoldingTheBodyHearsItsChildColliders) {
+    GameObject* root = GameObject::Create("Root");
+    root->transform()->SetPosition({0, 0.5f, 0});
+    root->AddComponent<Rigidbody>();
+    GameObject* child = Box("Child", {0, 0.5f, 0}, Vector3::one, false);
+    child->transform()->SetParent(root->transform());
+    Listen(root, "root");
+    Listen(child, "child");
+    EXPECT_EQ(child->GetComponent<Collider>()->attachedRigidbody(),
+              root->GetComponent<Rigidbody>());
+    EXPECT_EQ(Frame(), (Lines{"child CollisionEnter Floor", "root CollisionEnter Floor"}));
+}
+
+class Thrower : public Behaviour {
+public:
+    int calls = 0;
+    void OnCollisionEnter(const Collision&) override {
+        ++calls;
+        throw std::runtime_error("boom");
+    }
+};
+
+TEST_F(ContactCallbacks, AThrowingCallbackIsLoggedAndOthersStillRun) {
+    GameObject* box = Box("Box", {0, 0.5f, 0}, Vector3::one, true);
+    auto* thrower = box->AddComponent<Thrower>();
+    Listen(box, "box");
+    LogCapture capture;
+    EXPECT_EQ(Frame(), (Lines{"box CollisionEnter Floor"}));
+    EXPECT_EQ(thrower->calls, 1);
+    EXPECT_TRUE(capture.HasFragment(LogLevel::Error, "boom"));
+}
+
+// Entering a trigger deactivates the visitor from inside the callback: the zone that heard the
+// enter hears the exit, the zone whose enter was still waiting hears neither.
+class Deactivator : public Behaviour {
+public:
+    void OnTriggerEnter(Collider&) override { gameObject()->SetActive(false); }
+};
+
+TEST_F(ContactCallbacks, DeactivatingInsideACallbackIsSafe) {
+    GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, false, true);
+    GameObject* second = Box("Second", {0, 1, 0}, {2, 2, 2}, false, true);
+    GameObject* visitor = Ball("Visitor", {0, 1, 0}, 0.3f, true);
+    visitor->GetComponent<Rigidbody>()->SetUseGravity(false);
+    visitor->AddComponent<Deactivator>();
+    Listen(zone, "zone");
+    Listen(second, "second");
+    const Lines lines = Frame();
+    EXPECT_EQ(lines, (Lines{"zone TriggerEnter Visitor", "zone TriggerExit Visitor"}));
+    EXPECT_TRUE(Frame().empty());
+}
+
+}  // namespace
+}  // namespace engine::test
