@@ -1,0 +1,30 @@
+#include "game/level/Initializator.h"
+
+#include "engine/core/Registration.h"
+#include "engine/core/SceneManager.h"
+#include "engine/storage/PlayerStore.h"
+
+bool Initializator::noKalash = false;
+
+HS_DEFINE(Initializator, "Initializator") {}
+
+namespace {
+void SeedKey(const char* key) {
+    if (engine::PlayerStore::GetInt(key) == 0) {
+        engine::PlayerStore::SetInt(key, 1);
+    }
+}
+}  // namespace
+
+void Initializator::Awake() {
+    _serializator = std::make_unique<Serializator>();
+    SeedKey("levelTry");
+    SeedKey("LevelCount");
+    SeedKey("LevelLoop");
+    noKalash = true;
+}
+
+void Initializator::Start() {
+    const int32_t saved = _serializator->GetLastLevelIndex();
+    engine::SceneManager::LoadScene(saved == 0 ? 1 : saved);
+}

@@ -1,0 +1,7 @@
+#include "game/level/SoundList.h"
+
+#include "engine/core/Registration.h"
+
+HS_DEFINE(SoundList, "SoundList") {
+    SoundClips::RegisterFields(c);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Vector2.h"
+#include "game/player/CharacterMoverLogic.h"
+
+namespace Quillfence::PlayerBehaviour {
+
+class PlayerCamera;
+
+// The input side of a player character: a one-finger drag anywhere on the screen, measured
+// from where the finger went down, turned by the camera's heading.
+class PlayerMoverInput : public CharacterBehaviour::CharacterMoverLogic {
+    HS_OBJECT(PlayerMoverInput, CharacterBehaviour::CharacterMoverLogic)
+
+    // The tutorial hint, the touch blocker "Shooter" and "UI Canvas" (with the final screen).
+    engine::Ref<engine::GameObject> Tutor;
+    engine::Ref<engine::GameObject> Shooter;
+    engine::Ref<engine::GameObject> _Level;
+    // The first-touch bookkeeping has been done.
+    bool startmove = false;
+    // Copies of the stored keys of the same names.
+    int32_t levelTry = 0;
+    int32_t LevelCount = 0;
+    int32_t LevelLoop = 0;
+    // The level's name for analytics.
+    std::string LevelName;
+
+    // A unit direction once play has started and the drag is longer than 50 pixels, else zero;
+    // the camera's Euler angles once the level is won. The first such drag starts play.
+    engine::Vector3 MoveDirection() override;
+    void SetCamera(PlayerCamera* camera);
+
+private:
+    // The pointer is held and no active "Shooter" blocks touches.
+    bool TouchActive() const;
+
+    engine::Ref<PlayerCamera> _camera;
+    // Screen pixels where the current touch went down.
+    engine::Vector2 _startPosition;
+    bool _isStarted = false;
+};
+
+}  // namespace Quillfence::PlayerBehaviour

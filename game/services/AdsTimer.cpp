@@ -1,0 +1,37 @@
+#include "game/services/AdsTimer.h"
+
+#include "engine/core/Registration.h"
+#include "engine/core/Time.h"
+
+float AdsTimer::Timer = 0.0f;
+bool AdsTimer::Finished = false;
+
+HS_DEFINE(AdsTimer, "AdsTimer") {
+    c.Method("Tick", &AdsTimer::Tick).Method("Reset", &AdsTimer::Reset);
+}
+
+void AdsTimer::Start() {
+    // A timer placed in every level scene: the first one stays, later copies remove themselves.
+    if (engine::GameObject::FindGameObjectsWithTag("Timer").size() == 1) {
+        DontDestroyOnLoad(gameObject());
+    } else {
+        Destroy(gameObject());
+    }
+}
+
+void AdsTimer::Update() {
+    if (!Finished) {
+        Timer += engine::Time::deltaTime();
+    }
+    Finished = Timer >= kInterval;
+}
+
+void AdsTimer::Tick(float val) {
+    if (!Finished) {
+        Timer += val;
+    }
+}
+
+void AdsTimer::Reset() {
+    Timer = 0.0f;
+}

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "game/level/Cheat.h"
+#include "game/level/FPSLimiter.h"
+#include "game/level/Serializator.h"
+#include "tests/game/level/LevelWorld.h"
+
+using engine::LogLevel;
+using hs_test::LevelWorld;
+
+namespace {
+
+// Runs the boot scene until it has opened a level; returns that level's build index.
+int Boot(LevelWorld& world) {
+    world.Open(0);
+    world.rt.StepUntil([&] { return world.ActiveIndex() != 0; }, 5, LevelWorld::kDt);
+    return world.ActiveIndex();
+}
+
+TEST(BootTest, FirstStartSeedsProgressAndOpensTheFirstLevel) {
+    LevelWorld world;
+    EXPECT_EQ(Boot(world), 1);
+    EXPECT_EQ(world.Stored("levelTry"), 1);
+    EXPECT_EQ(world.Stored("LevelCount"), 1);
+    EXPECT_EQ(world.Stored("LevelLoop"), 1);
+    EXPECT_TRUE(Initializator::noKalash);
+    world.rt.Step(LevelWorld::kDt);
+    EXPECT_EQ(world.Stored("LevelSave"), 1);  // the level's first frame
+}
+
+TEST(BootTest, SavedLevelOpensAndSeedsKeepStoredValues) {
+    LevelWorld world;
+    world.Store("LevelSave", 7);
+    world.Store("LevelCount", 5);
+    world.Store("levelTry", 12);
+    world.Store("LevelLoop", 3);
+    EXPECT_EQ(Boot(world), 7);
+    EXPECT_EQ(world.Stored("LevelCount"), 5);
+    EXPECT_EQ(world.Stored("levelTry"), 12);
+    EXPECT_EQ(world.Stored("LevelLoop"), 3);
+}
+
+TEST(BootTest, SerializatorReadsAndWritesTheSavedLevel) {
+    engine::Runtime rt;
+    engine::ScopedPlayerStore store;
+    auto* serializator = engine::GameObject::Create("S")->AddComponent<Serializator>();
+    EXPECT_EQ(serializator->GetLastLevelIndex(), 0);
+    serializator->SetLastLevelIndex(6);
+    EXPECT_EQ(engine::PlayerStore::GetInt("LevelSave"), 6);
+    EXPECT_EQ(serializator->GetLastLevelIndex(), 6);
+}
+
+TEST(BootTest, FpsLimiterSetsTheTargetFrameRate) {
+    engine::Runtime rt;
+    auto* limiter = engine::GameObject::Create("Limiter")->AddComponent<FPSLimiter>();
+    hs_test::SetField(limiter, "_targetFPS", 30);
+    const int before = engine::Application::targetFrameRate();
+    rt.Step(1.0f / 60.0f);
+    EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+    engine::Application::SetTargetFrameRate(before);
+}
+
+// Only an existing level build index is loaded; anything else is refused with a warning.
+TEST(CheatTest, LevelGoLoadsOnlyLevelIndices) {
+    struct Row {
+        const char* text;
+        int loads;  // 0: nothing
+    };
+    const Row rows[] = {{"3", 3},  {" 10 ", 10}, {"+2", 2},  {"1", 1},
+                        {"", 0},   {"0", 0},     {"11", 0},  {"-1", 0},
+                        {"3x", 0}, {"abc", 0},   {"2.5", 0}, {"99999999999", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        LevelWorld world;
+        world.Open(1);
+        auto* cheat = engine::GameObject::Create("Cheat")->AddComponent<Cheat>();
+        cheat->number = engine::GameObject::Create("Number")->AddComponent<engine::Text>();
+        cheat->number->SetText(row.text);
+        cheat->LevelGo();
+        world.rt.Step(LevelWorld::kDt);
+        if (row.loads != 0) {
+            EXPECT_EQ(world.ActiveIndex(), row.loads);
+            EXPECT_EQ(world.log.Count(LogLevel::Warning), 1);  // the level's loop line only
+        } else {
+            EXPECT_EQ(world.ActiveIndex(), 1);
+            EXPECT_TRUE(world.log.HasFragment(LogLevel::Warning, "not a level build index"));
+        }
+    }
+}
+
+TEST(CheatTest, LevelGoRefusesIndicesBeyondTheBuildList) {
+    LevelWorld world;
+    world.Open(1);
+    engine::SceneManager::SetBuildList({"scenes/Boot.json", "scenes/Level1.json"});
+    auto* cheat = engine::GameObject::Create("Cheat")->AddComponent<Cheat>();
+    cheat->number = engine::GameObject::Create("Number")->AddComponent<engine::Text>();
+    cheat->number->SetText("2");
+    cheat->LevelGo();
+    world.rt.Step(LevelWorld::kDt);
+    EXPECT_EQ(world.ActiveIndex(), 1);
+    EXPECT_TRUE(world.log.HasFragment(LogLevel::Warning, "not a level build index"));
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+#pragma once
+// A headless world with a build list of a boot scene and ten level scenes built in code, each
+// level carrying the objects the level controller needs. Shared by the level and destruction
+// tests.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registration.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Pointer.h"
+#include "engine/storage/PlayerStore.h"
+#include "engine/storage/ScopedPlayerStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/destruction/BreakableRecorder.h"
+#include "game/level/GameEvent.h"
+#include "game/level/Initializator.h"
+#include "game/level/Level.h"
+#include "game/level/ObjectPooler.h"
+#include "game/level/ResourceData.h"
+#include "game/level/ResourceManager.h"
+#include "game/level/SoundList.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AdsTimer.h"
+#include "game/services/AnalyticsEventsHandler.h"
+#include "game/ui/FinalUI.h"
+#include "game/ui/RewardView.h"
+#include "game/ui/UI.h"
+
+namespace hs_test {
+
+// Sets a registered designer field the way a scene file does.
+inline void SetField(engine::Object* object, std::string_view field, const engine::Value& value) {
+    const engine::ClassInfo* owner = nullptr;
+    const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
+    if (info == nullptr) {
+        throw std::logic_error("no field " + std::string(field) + " on " + object->name());
+    }
+    info->read(owner->SelfOf(object), value);
+}
+
+inline engine::Value RefTo(engine::Object* object) {
+    return engine::Value::MakeRef(object);
+}
+
+// An interstitial that is ready on demand.
+class TestAds : public AdsManager {
+public:
+    bool interstitialReady = false;
+    bool IsInterstitialReady() const override { return interstitialReady; }
+};
+
+struct FinishEvent {
+    int32_t levelNumber = 0;
+    std::string levelName;
+    int32_t levelCount = 0;
+    int32_t levelLoop = 0;
+    std::string result;
+    int32_t time = 0;
+};
+
+// Keeps the finish reports the level sends.
+class RecordingAnalytics : public AnalyticsEventsHandler {
+public:
+    std::vector<FinishEvent> finished;
+    std::vector<int32_t> completed;
+    void SendEventEnd(int32_t level_number, const std::string& level_name, int32_t level_count,
+                      int32_t level_loop, const std::string& result, int32_t time) override {
+        finished.push_back({level_number, level_name, level_count, level_loop, result, time});
+    }
+    void EndLevel(int32_t end) override { completed.push_back(end); }
+};
+
+// What one level scene holds, found again after it loaded.
+struct LevelScene {
+    Quillfence::GameMeta::Level* level = nullptr;
+    UI* ui = nullptr;
+    Quillfence::UIHandling::FinalUI* finalUI = nullptr;
+    Quillfence::Environment::BreakableRecorder* recorder = nullptr;
+    engine::Button* reload = nullptr;
+    engine::Button* retry = nullptr;
+    engine::Button* next = nullptr;
+    engine::Animation* loadImage = nullptr;
+    TestAds* ads = nullptr;
+    RecordingAnalytics* analytics = nullptr;
+    ObjectPooler* pooler = nullptr;
+};
+
+class LevelWorld {
+public:
+    static constexpr float kDt = 1.0f / 60.0f;
+    static constexpr int kLevels = 10;
+
+    LevelWorld() {
+        AdsTimer::Timer = 0.0f;
+        AdsTimer::Finished = false;
+        Initializator::noKalash = false;
+        engine::Pointer::Reset();
+        std::vector<std::string> paths{"scenes/Boot.json"};
+        for (int i = 1; i <= kLevels; ++i) {
+            paths.push_back("scenes/Level" + std::to_string(i) + ".json");
+        }
+        engine::SceneManager::SetBuildList(paths);
+        engine::SceneManager::SetSceneLoader([this](const std::string& path, engine::Scene& s) {
+            const auto& list = engine::SceneManager::buildList();
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (list[i] == path) {
+                    Build(static_cast<int>(i), s);
+                    return;
+                }
+            }
+            throw std::runtime_error("unknown scene " + path);
+        });
+
+        for (auto* clip : {&levelWin, &levelLose, &assetWin, &assetLose}) {
+            *clip = LongClip();
+        }
+        for (int i = 0; i <= static_cast<int>(AudioBreakType::Listwa); ++i) {
+            breakClips.push_back(LongClip());
+        }
+        resources.Win = assetWin.get();
+        resources.Lose = assetLose.get();
+        engine::Ref<engine::AudioClip>* byType[] = {
+            &resources.Wood,       &resources.Glass,   &resources.Metal, &resources.Ceramic,
+            &resources.Fortepiano, &resources.Cushion, &resources.Bead,  &resources.Dishes,
+            &resources.Electronic, &resources.Stone,   &resources.Listwa};
+        for (size_t i = 0; i < breakClips.size(); ++i) {
+            *byType[i] = breakClips[i].get();
+        }
+        loadClip.SetLength(1.0f);
+    }
+
+    ~LevelWorld() { engine::SceneManager::SetSceneLoader({}); }
+
+    // Loads `index` and runs its first frame (creation and first-frame calls).
+    LevelScene Open(int index) {
+        engine::SceneManager::LoadScene(index);
+        rt.Step(kDt);
+        rt.Step(kDt);
+        return Current();
+    }
+
+    LevelScene Current() const {
+        LevelScene s;
+        s.level = engine::Object::FindObjectOfType<Quillfence::GameMeta::Level>();
+        s.ui = engine::Object::FindObjectOfType<UI>();
+        s.finalUI = engine::Object::FindObjectOfType<Quillfence::UIHandling::FinalUI>();
+        s.recorder = engine::Object::FindObjectOfType<Quillfence::Environment::BreakableRecorder>();
+        s.ads = dynamic_cast<TestAds*>(AdsManager::instance.get());
+        s.analytics = dynamic_cast<RecordingAnalytics*>(AnalyticsEventsHandler::instance.get());
+        s.pooler = ObjectPooler::Instance.get();
+        if (auto* go = engine::GameObject::Find("loadImage")) {
+            s.loadImage = go->GetComponent<engine::Animation>();
+        }
+        auto button = [](const char* name) -> engine::Button* {
+            auto* go = engine::GameObject::Find(name);
+            return go != nullptr ? go->GetComponent<engine::Button>() : nullptr;
+        };
+        s.reload = button("Reload");
+        s.retry = button("Retry");
+        s.next = button("Continue");
+        return s;
+    }
+
+    int ActiveIndex() const { return engine::SceneManager::GetActiveScene().buildIndex(); }
+
+    size_t Voices() { return rt.GetOrAdd<engine::AudioSystem>().mixer().voiceCount(); }
+
+    static int32_t Stored(const char* key) { return engine::PlayerStore::GetInt(key); }
+    static void Store(const char* key, int32_t value) { engine::PlayerStore::SetInt(key, value); }
+
+    // Builds the boot scene (index 0) or a level scene.
+    void Build(int index, engine::Scene& scene) {
+        if (index == 0) {
+            BuildBoot(scene);
+        } else {
+            BuildLevel(index, scene);
+        }
+        if (extraContent) {
+            extraContent(index, scene);
+        }
+        // Last: the manager leaves the scene's roots in its creation call (to survive loads or
+        // to be removed), and the engine's wake-up pass must not skip the root after it.
+        AddResources(scene);
+    }
+
+    engine::Runtime rt;
+    engine::ScopedPlayerStore store;
+    engine::LogCapture log;
+
+    // Level-scene settings read while a scene is built.
+    bool withRecorder = true;
+    bool withLoopChannel = true;
+    int lastLevelIndex = kLevels;
+    // More objects for the scene being built (breakables, probes).
+    std::function<void(int index, engine::Scene& scene)> extraContent;
+
+    std::unique_ptr<engine::AudioClip> levelWin, levelLose, assetWin, assetLose;
+    std::vector<std::unique_ptr<engine::AudioClip>> breakClips;
+    ResourceData resources;
+    New_Logic::Events::GameEvent onGameStart, onGameEnded, onGameLoose, onLevelLoop;
+    engine::AnimationClip loadClip;
+
+private:
+    static std::unique_ptr<engine::AudioClip> LongClip() {
+        engine::SampleBuffer samples;
+        samples.frequency = 8000;
+        samples.samples.assign(8000 * 60, 0.1f);
+        return engine::AudioClip::Create("clip", std::move(samples));
+    }
+
+    void AddResources(engine::Scene& scene) {
+        auto* manager =
+            engine::GameObject::CreateIn(scene, "Resources")->AddComponent<ResourceManager>();
+        manager->Resources = &resources;
+    }
+
+    void BuildBoot(engine::Scene& scene) {
+        engine::GameObject::CreateIn(scene, "Initializator")->AddComponent<Initializator>();
+    }
+
+    void BuildLevel(int index, engine::Scene& scene) {
+        using engine::GameObject;
+
+        GameObject* canvas = GameObject::CreateIn(scene, "UI Canvas");
+        auto* ui = canvas->AddComponent<UI>();
+        auto* finalUI = canvas->AddComponent<Quillfence::UIHandling::FinalUI>();
+        auto* slider = canvas->AddComponent<engine::Animation>();
+        auto child = [&](const char* name) {
+            return GameObject::CreateIn(scene, name, canvas->transform());
+        };
+        ui->_reload = child("Reload")->AddComponent<engine::Button>();
+        SetField(ui, "_message", RefTo(child("Message")->AddComponent<engine::Text>()));
+        SetField(finalUI, "_retryButton", RefTo(child("Retry")->AddComponent<engine::Button>()));
+        SetField(finalUI, "_continueButton",
+                 RefTo(child("Continue")->AddComponent<engine::Button>()));
+        SetField(finalUI, "_winDamageLbl", RefTo(child("WinDamage")->AddComponent<engine::Text>()));
+        SetField(finalUI, "_looseDamageLbl",
+                 RefTo(child("LoseDamage")->AddComponent<engine::Text>()));
+        GameObject* winImage = child("WinImage");
+        GameObject* loseImage = child("LoseImage");
+        winImage->SetActive(false);
+        loseImage->SetActive(false);
+        SetField(finalUI, "_winImage", RefTo(winImage));
+        SetField(finalUI, "_loseImage", RefTo(loseImage));
+        SetField(finalUI, "_sliderAnim", RefTo(slider));
+
+        auto* overlay = GameObject::CreateIn(scene, "loadImage")->AddComponent<engine::Animation>();
+        overlay->SetPlayAutomatically(false);
+        overlay->SetClip(&loadClip);
+
+        GameObject* services = GameObject::CreateIn(scene, "Services");
+        services->AddComponent<TestAds>();
+        services->AddComponent<RecordingAnalytics>();
+        auto* pooler = services->AddComponent<ObjectPooler>();
+        GameObject* label = GameObject::CreateIn(scene, "RewardLabel");
+        label->AddComponent<RewardView>();
+        label->SetActive(false);
+        pooler->Pools.emplace_back("Reward", label, 3);
+
+        engine::Object* recorder = nullptr;
+        if (withRecorder) {
+            recorder = GameObject::CreateIn(scene, "Recorder")
+                           ->AddComponent<Quillfence::Environment::BreakableRecorder>();
+        }
+
+        GameObject* environment = GameObject::CreateIn(scene, "Environment");
+        auto* level = environment->AddComponent<Quillfence::GameMeta::Level>();
+        auto* audio = environment->AddComponent<engine::AudioSource>();
+        audio->SetPlayOnAwake(false);
+        auto* sounds = environment->AddComponent<SoundList>();
+        sounds->Win = levelWin.get();
+        sounds->Lose = levelLose.get();
+        level->LastLevel = index == lastLevelIndex;
+        SetField(level, "_finalUI", RefTo(finalUI));
+        SetField(level, "_mainUi", RefTo(ui));
+        SetField(level, "_recorder", RefTo(recorder));
+        SetField(level, "_levelSoundList", RefTo(sounds));
+        SetField(level, "_levelAudio", RefTo(audio));
+        SetField(level, "_onGameStart", RefTo(&onGameStart));
+        SetField(level, "_onGameEnded", RefTo(&onGameEnded));
+        SetField(level, "_onGameLoose", RefTo(&onGameLoose));
+        SetField(level, "_onLevelLoop", RefTo(withLoopChannel ? &onLevelLoop : nullptr));
+    }
+};
+
+}  // namespace hs_test
