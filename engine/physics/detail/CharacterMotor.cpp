@@ -231,8 +231,10 @@ ControllerMoveResult CharacterMotor::Move(PhysicsWorld::Impl& w, ColliderRec& c,
                 pos += remaining;
                 break;
             }
+            // Stop where the gap along the surface normal is the skin, not along the move.
+            const btScalar approach = std::max(-h.normal.dot(dir), btScalar(0.2));
             const btScalar moved =
-                std::clamp(h.fraction * (length + skin) - skin, btScalar(0), length);
+                std::clamp(h.fraction * (length + skin) - skin / approach, btScalar(0), length);
             pos += dir * moved;
             note(h);
             result.flags |= CollisionFlags::Sides;
