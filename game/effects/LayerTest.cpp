@@ -1,0 +1,19 @@
+#include "game/effects/LayerTest.h"
+
+#include "engine/core/Registration.h"
+#include "engine/render/Renderer.h"
+
+HS_DEFINE(LayerTest, "LayerTest") {
+    c.Field("sortingLayerName", &LayerTest::sortingLayerName)
+        .Field("orderInLayer", &LayerTest::orderInLayer);
+}
+
+void LayerTest::Awake() {
+    if (sortingLayerName.empty())
+        return;
+    engine::Renderer* renderer = GetComponent<engine::Renderer>();
+    if (renderer == nullptr)
+        throw engine::NullReferenceError("LayerTest: no renderer on its object");
+    renderer->SetSortingLayerName(sortingLayerName);
+    renderer->SetSortingOrder(orderInLayer);
+}
