@@ -56,7 +56,7 @@ void AnimationSystem::Advance(float deltaTime) {
     Run(animations_, animationsDirty_, deltaTime);
 }
 
-void AnimationSystem::BeginFrame() {
+void AnimationSystem::AfterUpdate() {
     Advance(Time::deltaTime());
 }
 

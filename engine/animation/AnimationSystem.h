@@ -9,16 +9,16 @@ namespace engine {
 class Animator;
 class Animation;
 
-/// Advances every enabled Animator and Animation once a frame, at the start of the frame with
-/// that frame's game time step, so behaviours see this frame's poses and states.
+/// Advances every enabled Animator and Animation once a frame, after behaviours' Update (so a
+/// parameter set there counts in the same frame) and before LateUpdate (which sees the poses).
 class AnimationSystem : public Subsystem {
 public:
     void Add(Animator* animator);
     void Remove(Animator* animator);
     void Add(Animation* animation);
     void Remove(Animation* animation);
-    void BeginFrame() override;
-    /// Advances everything by `deltaTime` seconds (what BeginFrame does with the frame's step).
+    void AfterUpdate() override;
+    /// Advances everything by `deltaTime` seconds (what AfterUpdate does with the frame's step).
     void Advance(float deltaTime);
 
 private:

@@ -11,8 +11,8 @@ namespace engine {
 class AnimatorController;
 
 /// Plays an AnimatorController on its object: parameters drive the layers' state machines,
-/// whose clips animate the object and its children. Advanced once a frame (before behaviours'
-/// Update) while enabled; parameters can be set and read at any time.
+/// whose clips animate the object and its children. Advanced once a frame while enabled, after
+/// behaviours' Update and before their LateUpdate; parameters can be set and read at any time.
 class Animator : public Behaviour {
     HS_OBJECT(Animator, Behaviour)
 

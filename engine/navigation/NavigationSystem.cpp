@@ -60,7 +60,7 @@ const NavMeshData* NavigationSystem::MeshAt(const Vector3& point) const {
     return best;
 }
 
-void NavigationSystem::BeginFrame() {
+void NavigationSystem::AfterUpdate() {
     Advance(Time::deltaTime());
 }
 

@@ -11,8 +11,8 @@ class NavMeshAgent;
 class NavMeshData;
 class NavMeshSurface;
 
-/// The baked surfaces and the agents walking them. Agents move once a frame, at the start of
-/// the frame with that frame's game time step.
+/// The baked surfaces and the agents walking them. Agents move once a frame with that frame's
+/// game time step, after behaviours' Update (a destination set there counts in the same frame).
 class NavigationSystem : public Subsystem {
 public:
     void AddSurface(NavMeshSurface* surface);
@@ -26,7 +26,7 @@ public:
     const NavMeshData* MeshAt(const Vector3& point) const;
     const std::vector<NavMeshSurface*>& surfaces() const { return surfaces_; }
 
-    void BeginFrame() override;
+    void AfterUpdate() override;
     void Advance(float deltaTime);
 
 private:

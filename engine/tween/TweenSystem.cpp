@@ -31,7 +31,7 @@ int TweenSystem::activeCount() const {
                                           [](const auto& s) { return s->active && s->target; }));
 }
 
-void TweenSystem::BeginFrame() {
+void TweenSystem::AfterUpdate() {
     Advance(Time::deltaTime(), Time::unscaledDeltaTime());
 }
 

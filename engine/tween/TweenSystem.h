@@ -10,8 +10,9 @@ namespace engine {
 
 class Object;
 
-/// Advances every live tween once a frame, at the start of the frame, in the order they were
-/// started (so the newest write to a shared target lands last).
+/// Advances every live tween once a frame, after behaviours' Update (a tween started there
+/// makes its first step in the same frame), in the order they were started (so the newest write
+/// to a shared target lands last).
 class TweenSystem : public Subsystem {
 public:
     Tween Start(std::shared_ptr<TweenState> state);
@@ -19,8 +20,8 @@ public:
     int KillAll(const Object* target, bool complete);
     int activeCount() const;
 
-    void BeginFrame() override;
-    /// Advances by the given game and unscaled steps (what BeginFrame does each frame).
+    void AfterUpdate() override;
+    /// Advances by the given game and unscaled steps (what AfterUpdate does each frame).
     void Advance(float deltaTime, float unscaledDeltaTime);
 
 private:

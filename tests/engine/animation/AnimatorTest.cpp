@@ -5,6 +5,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registration.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 
@@ -17,6 +18,16 @@ using M = AnimatorConditionMode;
 namespace {
 
 constexpr float kDt = 0.02f;
+
+// Runs test code in Update and LateUpdate, to see where the animators fall in the frame.
+class FrameProbe : public Behaviour {
+    HS_OBJECT(FrameProbe, Behaviour)
+public:
+    void Update() override { onUpdate(); }
+    void LateUpdate() override { onLateUpdate(); }
+    std::function<void()> onUpdate = [] {}, onLateUpdate = [] {};
+};
+HS_DEFINE(FrameProbe, "FrameProbe") {}
 
 class AnimatorTest : public ::testing::Test {
 protected:
@@ -311,4 +322,31 @@ TEST_F(AnimatorTest, DisabledAnimatorHoldsStillAndDestroyedChildIsSkipped) {
     Object::DestroyImmediate(arm);
     rt.StepFrames(3, kDt);  // must not touch the destroyed child
     EXPECT_EQ(Current(), "A");
+}
+
+TEST_F(AnimatorTest, ParameterSetInUpdateCountsInTheSameFrameAndLateUpdateSeesThePose) {
+    ControllerBuilder b;
+    b.Param("Go", P::Trigger).Layer("Base", {"Idle", "Run"});
+    b.Clip(0, "Run", testkit::SlideClip("", 0, 1, 1.0f));
+    b.Transition(0, "Idle", "Run").conditions.push_back({M::If, "Go", 0});
+    Play(b.Build());
+    auto* probe = hero->AddComponent<FrameProbe>();
+    int frame = 0;
+    std::string seen;
+    float x = -1.0f;
+    probe->onUpdate = [&] {
+        if (++frame == 3)
+            animator->SetTrigger("Go");
+    };
+    probe->onLateUpdate = [&] {
+        seen = Current();
+        x = hero->transform()->localPosition().x;
+    };
+    rt.StepFrames(2, kDt);
+    EXPECT_EQ(seen, "Idle");
+    rt.Step(kDt);
+    EXPECT_EQ(seen, "Run");
+    EXPECT_NEAR(x, 0.0f, 1e-5f);  // entered this frame, at the clip's start
+    rt.Step(kDt);
+    EXPECT_NEAR(x, 0.02f, 1e-4f);  // this frame's sample, not the last one
 }

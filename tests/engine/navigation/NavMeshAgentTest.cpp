@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registration.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMesh.h"
@@ -24,6 +25,16 @@ NavMeshGeometry Floor(bool crate) {
         g.AddBox(Matrix4x4::identity, {-5, 1, 4}, {3, 2, 0.5f});
     return g;
 }
+
+// Runs test code in Update and LateUpdate, to see where the agents fall in the frame.
+class FrameProbe : public Behaviour {
+    HS_OBJECT(FrameProbe, Behaviour)
+public:
+    void Update() override { onUpdate(); }
+    void LateUpdate() override { onLateUpdate(); }
+    std::function<void()> onUpdate = [] {}, onLateUpdate = [] {};
+};
+HS_DEFINE(FrameProbe, "FrameProbe") {}
 
 class NavMeshAgentTest : public ::testing::Test {
 protected:
@@ -144,4 +155,30 @@ TEST_F(NavMeshAgentTest, QueriesAndBakeErrors) {
     EXPECT_FALSE(surface->BuildNavMesh(Floor(false)));
     EXPECT_TRUE(log.HasFragment(LogLevel::Error, "agentHeight"));
     EXPECT_NE(surface->navMeshData(), nullptr);  // the old mesh stays
+}
+
+TEST_F(NavMeshAgentTest, DestinationsAndMovesMadeInUpdateCountInTheSameFrame) {
+    auto* probe = agent->gameObject()->AddComponent<FrameProbe>();
+    int frame = 0;
+    float speed = -1.0f;
+    Vector3 at;
+    probe->onUpdate = [&] {
+        ++frame;
+        if (frame == 2)
+            agent->SetDestination({-5, 0, 5});
+        if (frame == 20)
+            agent->transform()->SetPosition({-8, 0, 0});
+    };
+    probe->onLateUpdate = [&] {
+        speed = agent->velocity().magnitude();
+        at = agent->transform()->position();
+    };
+    rt.Step(kDt);
+    EXPECT_EQ(speed, 0.0f);
+    rt.Step(kDt);
+    EXPECT_GT(speed, 0.0f);
+    rt.StepFrames(18, kDt);
+    // Put aside in Update: the agent walks on from there within the frame.
+    EXPECT_LT(Vector3::Distance(at, {-8, 0, 0}), speed * kDt + 0.05f);
+    EXPECT_GT(at.z, 0.0f);
 }

@@ -30,6 +30,16 @@ void SetTintAlpha(Tint& t, float a) {
     t.alpha = a;
 }
 
+// Runs test code in Update and LateUpdate, to see where the tweens fall in the frame.
+class FrameProbe : public Behaviour {
+    HS_OBJECT(FrameProbe, Behaviour)
+public:
+    void Update() override { onUpdate(); }
+    void LateUpdate() override { onLateUpdate(); }
+    std::function<void()> onUpdate = [] {}, onLateUpdate = [] {};
+};
+HS_DEFINE(FrameProbe, "FrameProbe") {}
+
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override { box = GameObject::Create("Box")->transform(); }
@@ -180,4 +190,23 @@ TEST_F(TweenTest, FadesRegisteredGraphicsAndRefusesOthers) {
     none.OnComplete([&] { ++done; });
     rt.StepFrames(60, kDt);
     EXPECT_EQ(done, 1);
+}
+
+TEST_F(TweenTest, StartedInUpdateTakesItsFirstStepInTheSameFrame) {
+    auto* probe = box->gameObject()->AddComponent<FrameProbe>();
+    int frame = 0;
+    float seen = -1.0f;
+    probe->onUpdate = [&] {
+        // Other code puts the box back every frame; the tween writes after it.
+        box->SetPosition({0, 0, 0});
+        if (++frame == 2)
+            DOMove(*box, {1, 0, 0}, 0.1f).SetEase(Ease::Linear);
+    };
+    probe->onLateUpdate = [&] { seen = box->position().x; };
+    rt.Step(kDt);
+    EXPECT_EQ(seen, 0.0f);
+    rt.Step(kDt);
+    EXPECT_NEAR(seen, 0.2f, 1e-4f);
+    rt.Step(kDt);
+    EXPECT_NEAR(seen, 0.4f, 1e-4f);
 }
