@@ -2,20 +2,63 @@
 
 #include "engine/core/Registration.h"
 #include "engine/input/Pointer.h"
+#include "engine/storage/PlayerStore.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/level/Level.h"
+#include "game/services/AnalyticsEventsHandler.h"
+#include "game/ui/FinalUI.h"
 
 namespace Quillfence::PlayerBehaviour {
 
 HS_DEFINE(PlayerMoverInput, "PlayerMoverInput") {
-    c.Field("LevelName", &PlayerMoverInput::LevelName)
+    c.Field("_camera", &PlayerMoverInput::_camera)
+        .Field("Tutor", &PlayerMoverInput::Tutor)
+        .Field("Shooter", &PlayerMoverInput::Shooter)
+        .Field("_Level", &PlayerMoverInput::_Level)
+        .Field("startmove", &PlayerMoverInput::startmove)
+        .Field("levelTry", &PlayerMoverInput::levelTry)
+        .Field("LevelCount", &PlayerMoverInput::LevelCount)
+        .Field("LevelLoop", &PlayerMoverInput::LevelLoop)
+        .Field("LevelName", &PlayerMoverInput::LevelName)
         .Method("SetCamera", &PlayerMoverInput::SetCamera);
 }
 
-namespace {
-// Drag length in screen pixels that counts as a decisive drag (compared strictly).
-constexpr float kDragThreshold = 50.0f;
-}  // namespace
+void PlayerMoverInput::Start() {
+    Shooter = engine::GameObject::Find("Shooter");
+    _Level = engine::GameObject::Find("UI Canvas");
+    startmove = false;
+    levelTry = engine::PlayerStore::GetInt("levelTry") + 1;
+    engine::PlayerStore::SetInt("levelTry", levelTry);
+}
+
+void PlayerMoverInput::FixedUpdate() {
+    if (engine::Pointer::down()) {
+        _startPosition = engine::Pointer::position();
+    }
+    if (!TouchActive()) {
+        return;
+    }
+    // Looked up on every step of a touch: once hidden, the hint is no longer found.
+    Tutor = engine::GameObject::Find("Tutor");
+    if (engine::GameObject* tutor = Tutor.get()) {
+        tutor->SetActive(false);
+    }
+    if (startmove) {
+        return;
+    }
+    UIHandling::FinalUI* finalUI = _Level->GetComponent<UIHandling::FinalUI>();
+    if (finalUI == nullptr) {
+        throw engine::NullReferenceError("'" + _Level->name() + "' has no FinalUI");
+    }
+    finalUI->levelGo = true;
+    startmove = true;
+    levelTry = engine::PlayerStore::GetInt("levelTry");
+    LevelCount = engine::PlayerStore::GetInt("LevelCount");
+    LevelLoop = engine::PlayerStore::GetInt("LevelLoop");
+    AnalyticsEventsHandler& analytics = *AnalyticsEventsHandler::instance;
+    analytics.LevelStart(levelTry);
+    analytics.SendEventStart(LevelCount, LevelName, levelTry, LevelLoop);
+}
 
 bool PlayerMoverInput::TouchActive() const {
     const engine::GameObject* shooter = Shooter.get();
@@ -26,7 +69,7 @@ engine::Vector3 PlayerMoverInput::MoveDirection() {
     const engine::Vector2 pointer = engine::Pointer::position();
     engine::Vector2 delta;
     if (TouchActive()) {
-        if (_startPosition == engine::Vector2()) {
+        if (_startPosition == engine::Vector2::zero) {
             _startPosition = pointer;
         }
         delta = pointer - _startPosition;

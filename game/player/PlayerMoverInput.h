@@ -12,9 +12,14 @@ namespace Quillfence::PlayerBehaviour {
 class PlayerCamera;
 
 // The input side of a player character: a one-finger drag anywhere on the screen, measured
-// from where the finger went down, turned by the camera's heading.
+// from where the finger went down, turned by the camera's heading. The first touch starts the
+// level clock and the analytics report, the first decisive drag starts play, and every start
+// of a player character counts one try.
 class PlayerMoverInput : public CharacterBehaviour::CharacterMoverLogic {
     HS_OBJECT(PlayerMoverInput, CharacterBehaviour::CharacterMoverLogic)
+
+    // Drag length in screen pixels that counts as decisive (compared strictly).
+    static constexpr float kDragThreshold = 50.0f;
 
     // The tutorial hint, the touch blocker "Shooter" and "UI Canvas" (with the final screen).
     engine::Ref<engine::GameObject> Tutor;
@@ -29,8 +34,12 @@ class PlayerMoverInput : public CharacterBehaviour::CharacterMoverLogic {
     // The level's name for analytics.
     std::string LevelName;
 
-    // A unit direction once play has started and the drag is longer than 50 pixels, else zero;
-    // the camera's Euler angles once the level is won. The first such drag starts play.
+    void Start() override;
+    void FixedUpdate() override;
+
+    // A unit planar direction (x = world x, y = world z) once play has started and the drag is
+    // longer than 50 pixels, else zero; the camera's Euler angles once the level is won. The
+    // first such drag starts play. Reading it moves the anchor, so it is read once per step.
     engine::Vector3 MoveDirection() override;
     void SetCamera(PlayerCamera* camera);
 

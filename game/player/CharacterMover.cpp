@@ -1,0 +1,69 @@
+#include "game/player/CharacterMover.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registration.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/ControllerColliderHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/level/Level.h"
+#include "game/player/ManagerAnimation.h"
+
+namespace Quillfence::PlayerBehaviour {
+
+HS_DEFINE(CharacterMover, "CharacterMover") {
+    c.Field("_pushStrength", &CharacterMover::_pushStrength);
+}
+
+namespace {
+bool IsFree(const engine::Rigidbody* body) {
+    return body != nullptr && !body->isKinematic();
+}
+}  // namespace
+
+CharacterMover::~CharacterMover() = default;
+
+void CharacterMover::Start() {
+    _managerAnimation = GetComponent<ManagerAnimation>();
+}
+
+void CharacterMover::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+    if (hit.gameObject() != nullptr && hit.gameObject()->CompareTag("Finish")) {
+        Die(hit.transform()->position());
+    }
+    engine::Rigidbody* body = hit.rigidbody();
+    if (IsFree(body)) {
+        const engine::Vector3 m = hit.moveDirection;
+        body->SetVelocity({m.x * _pushStrength, 0.0f, m.z * _pushStrength});
+    }
+}
+
+void CharacterMover::OnCollisionStay(const engine::Collision& collision) {
+    engine::Rigidbody* body = collision.rigidbody.get();
+    if (!IsFree(body)) {
+        return;
+    }
+    const engine::GameObject* other = collision.gameObject();
+    engine::Log::Info(other->name());
+    engine::Vector3 away = other->transform()->position() - transform()->position();
+    away.y = 0.0f;
+    body->SetVelocity(away.normalized() * _pushStrength);
+}
+
+void CharacterMover::OnTriggerEnter(engine::Collider& other) {
+    if (other.CompareTag("Finish")) {
+        Die(other.transform()->position());
+    }
+}
+
+void CharacterMover::Die(const engine::Vector3& weaponPosition) {
+    engine::Collider* own = GetComponent<engine::Collider>();
+    if (own == nullptr) {
+        throw engine::NullReferenceError("'" + gameObject()->name() + "' has no collider");
+    }
+    own->SetTrigger(true);
+    _managerAnimation->Die(weaponPosition);
+    GameMeta::Level::CurrentLevel->Loose();
+}
+
+}  // namespace Quillfence::PlayerBehaviour

@@ -1,0 +1,28 @@
+#include "game/player/CharacterRotator.h"
+
+#include <cmath>
+
+#include "engine/core/Registration.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/level/BehaviourExtensions.h"
+
+namespace Quillfence::CharacterBehaviour {
+
+HS_DEFINE(CharacterRotator, "CharacterRotator") {}
+
+namespace {
+constexpr float kRadToDeg = 57.29578f;
+}
+
+void CharacterRotator::Awake() {
+    Common::BehaviourExtensions::SetComponents(this, _rigidbody);
+}
+
+void CharacterRotator::FixedUpdate() {
+    const engine::Vector3 v = _rigidbody->velocity();
+    const float yaw = std::atan2(v.x, v.z) * kRadToDeg;
+    transform()->SetRotation(engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+}
+
+}  // namespace Quillfence::CharacterBehaviour
