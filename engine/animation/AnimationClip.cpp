@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/animation/AnimationJson.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Registration.h"
 
 namespace engine {
@@ -146,5 +147,15 @@ std::unique_ptr<AnimationClip> AnimationClip::Load(const std::string& path) {
         clip->SetName(animjson::Stem(path));
     return clip;
 }
+
+namespace {
+const bool kLoader = [] {
+    AssetDatabase::RegisterLoader(".clip.json",
+                                  [](const AssetSource& source) -> std::unique_ptr<Object> {
+                                      return AnimationClip::FromJson(source.text, source.path);
+                                  });
+    return true;
+}();
+}  // namespace
 
 }  // namespace engine

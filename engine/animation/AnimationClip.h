@@ -59,7 +59,8 @@ class AnimationClip : public Object {
     /// `origin` and the bad entry.
     static std::unique_ptr<AnimationClip> FromJson(std::string_view text,
                                                    const std::string& origin);
-    /// Reads a clip file; the clip takes the file's name without extensions.
+    /// Reads a clip file; the clip takes the file's name without extensions. The asset database
+    /// loads ".clip.json" files the same way.
     static std::unique_ptr<AnimationClip> Load(const std::string& path);
 
 private:

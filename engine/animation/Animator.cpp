@@ -140,9 +140,10 @@ Animator::Impl& Animator::impl() const {
                 made.release();
                 std::unique_ptr<StateHook> owned(hook);
                 for (const auto& [field, value] : spec.fields) {
-                    const FieldInfo* info = spec.type->FindField(field);
+                    const ClassInfo* owner = nullptr;
+                    const FieldInfo* info = spec.type->FindField(field, &owner);
                     try {
-                        info->read(spec.type->SelfOf(hook), value);
+                        info->read(owner->SelfOf(hook), value);
                     } catch (const std::exception& e) {
                         Log::Error("state '" + layer.states[s].name + "' hook " +
                                    spec.type->name() + "." + field + ": " + e.what());

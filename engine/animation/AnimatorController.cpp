@@ -7,6 +7,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationJson.h"
 #include "engine/animation/StateHook.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Registration.h"
 
 namespace engine {
@@ -118,6 +119,29 @@ namespace {
 using nlohmann::json;
 namespace aj = animjson;
 
+// Where the clip files a controller names by file name come from.
+using ClipSource = std::function<const AnimationClip*(
+    AnimatorController& controller, const std::string& file, const std::string& where)>;
+
+bool IsAssetReference(const json& j) {
+    return j.is_object() && j.size() == 1 && j.contains("asset") && j["asset"].is_string();
+}
+
+Object* ResolveAsset(const std::string& path, const std::string& where,
+                     const AnimatorController::AssetResolver& resolve) {
+    if (!resolve)
+        throw std::runtime_error(where + ": no asset loader for '" + path + "'");
+    Object* asset = nullptr;
+    try {
+        asset = resolve(path);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(where + ": " + e.what());
+    }
+    if (asset == nullptr)
+        throw std::runtime_error(where + ": asset '" + path + "' not found");
+    return asset;
+}
+
 Value ToValue(const json& j, const std::string& where,
               const AnimatorController::AssetResolver& resolve) {
     switch (j.type()) {
@@ -138,15 +162,8 @@ Value ToValue(const json& j, const std::string& where,
             return Value(std::move(items));
         }
         case json::value_t::object: {
-            if (j.size() == 1 && j.contains("asset") && j["asset"].is_string()) {
-                const std::string path = j["asset"].get<std::string>();
-                if (!resolve)
-                    throw std::runtime_error(where + ": no asset loader for '" + path + "'");
-                Object* asset = resolve(path);
-                if (asset == nullptr)
-                    throw std::runtime_error(where + ": asset '" + path + "' not found");
-                return Value::MakeRef(asset);
-            }
+            if (IsAssetReference(j))
+                return Value::MakeRef(ResolveAsset(j["asset"].get<std::string>(), where, resolve));
             Value map = Value::MakeMap();
             for (const auto& [key, item] : j.items())
                 map.Set(key, ToValue(item, where + "." + key, resolve));
@@ -242,11 +259,22 @@ StateHookSpec ReadHook(const json& h, const std::string& where,
     if (spec.type == nullptr || !spec.type->IsA(ClassOf<StateHook>()) || !spec.type->creatable())
         throw std::runtime_error(where + ".type: '" + type + "' is not a state hook class");
     if (const json* fields = aj::Find(h, "fields", where, animjson::Kind::Object)) {
+        // Each animator makes its own hooks later; a trial one finds wrong values now, while
+        // the file and the field can still be named.
+        const std::unique_ptr<Object> trial(spec.type->Create());
         for (const auto& [key, value] : fields->items()) {
-            if (spec.type->FindField(key) == nullptr)
-                throw std::runtime_error(where + ".fields." + key + ": " + type +
-                                         " has no such field");
-            spec.fields.emplace_back(key, ToValue(value, where + ".fields." + key, resolve));
+            const std::string at = where + ".fields." + key;
+            const ClassInfo* owner = nullptr;
+            const FieldInfo* field = spec.type->FindField(key, &owner);
+            if (field == nullptr)
+                throw std::runtime_error(at + ": " + type + " has no such field");
+            Value v = ToValue(value, at, resolve);
+            try {
+                field->read(owner->SelfOf(trial.get()), v);
+            } catch (const std::exception& e) {
+                throw std::runtime_error(at + ": " + e.what());
+            }
+            spec.fields.emplace_back(key, std::move(v));
         }
     }
     return spec;
@@ -254,10 +282,11 @@ StateHookSpec ReadHook(const json& h, const std::string& where,
 
 }  // namespace
 
-std::unique_ptr<AnimatorController> AnimatorController::FromJson(std::string_view text,
-                                                                 const std::string& origin,
-                                                                 const std::string& baseDir,
-                                                                 const AssetResolver& resolver) {
+namespace {
+
+std::unique_ptr<AnimatorController> Read(std::string_view text, const std::string& origin,
+                                         const ClipSource& clips,
+                                         const AnimatorController::AssetResolver& resolver) {
     const json doc = aj::Parse(text, origin);
     auto c = std::make_unique<AnimatorController>();
     c->SetName(aj::String(doc, "name", origin, ""));
@@ -299,15 +328,21 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
             state.speed = aj::Number(sj, "speed", at, 1.0f);
             state.loop = aj::Bool(sj, "loop", at, true);
             if (auto it = sj.find("clip"); it != sj.end()) {
+                const std::string clipAt = at + ".clip";
                 if (it->is_string()) {
-                    const std::string path = baseDir.empty()
-                                                 ? it->get<std::string>()
-                                                 : baseDir + "/" + it->get<std::string>();
-                    state.clip = c->AdoptClip(AnimationClip::Load(path));
+                    state.clip = clips(*c, it->get<std::string>(), clipAt);
+                } else if (IsAssetReference(*it)) {
+                    const std::string path = (*it)["asset"].get<std::string>();
+                    state.clip =
+                        dynamic_cast<const AnimationClip*>(ResolveAsset(path, clipAt, resolver));
+                    if (state.clip == nullptr)
+                        throw std::runtime_error(clipAt + ": '" + path +
+                                                 "' is not an animation clip");
                 } else if (it->is_object()) {
-                    state.clip = c->AdoptClip(AnimationClip::FromJson(it->dump(), at + ".clip"));
+                    state.clip = c->AdoptClip(AnimationClip::FromJson(it->dump(), clipAt));
                 } else if (!it->is_null()) {
-                    throw std::runtime_error(at + ".clip: expected a file name or a clip object");
+                    throw std::runtime_error(clipAt +
+                                             ": expected a file name, an asset or a clip object");
                 }
             }
             if (const json* hooks = aj::Find(sj, "hooks", at, animjson::Kind::Array)) {
@@ -340,11 +375,58 @@ std::unique_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
     return c;
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string Beside(const std::string& folder, const std::string& file) {
+    return folder.empty() ? file : folder + "/" + file;
+}
+
+// Controller files in the asset database: clip files beside them are assets too, loaded once
+// and shared; {"asset": ...} values name assets from the root.
+const bool kLoader = [] {
+    AssetDatabase::RegisterLoader(
+        ".controller.json", [](const AssetSource& source) -> std::unique_ptr<Object> {
+            const AnimatorController::AssetResolver assets = [](const std::string& path) {
+                return AssetDatabase::Current().LoadObject(path);
+            };
+            const std::string folder = FolderOf(source.path);
+            const ClipSource clips = [&](AnimatorController&, const std::string& file,
+                                         const std::string& where) {
+                const std::string path = Beside(folder, file);
+                const auto* clip =
+                    dynamic_cast<const AnimationClip*>(ResolveAsset(path, where, assets));
+                if (clip == nullptr)
+                    throw std::runtime_error(where + ": '" + path + "' is not an animation clip");
+                return clip;
+            };
+            return Read(source.text, source.path, clips, assets);
+        });
+    return true;
+}();
+
+}  // namespace
+
+std::unique_ptr<AnimatorController> AnimatorController::FromJson(std::string_view text,
+                                                                 const std::string& origin,
+                                                                 const std::string& baseDir,
+                                                                 const AssetResolver& resolver) {
+    const ClipSource fromDisk = [&](AnimatorController& c, const std::string& file,
+                                    const std::string& where) {
+        try {
+            return c.AdoptClip(AnimationClip::Load(Beside(baseDir, file)));
+        } catch (const std::exception& e) {
+            throw std::runtime_error(where + ": " + e.what());
+        }
+    };
+    return Read(text, origin, fromDisk, resolver);
+}
+
 std::unique_ptr<AnimatorController> AnimatorController::Load(const std::string& path,
                                                              const AssetResolver& resolver) {
-    const size_t slash = path.find_last_of("/\\");
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    auto c = FromJson(aj::ReadFile(path), path, dir, resolver);
+    auto c = FromJson(aj::ReadFile(path), path, FolderOf(path), resolver);
     if (c->name().empty())
         c->SetName(aj::Stem(path));
     return c;

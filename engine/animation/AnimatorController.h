@@ -41,11 +41,17 @@ class AnimatorController : public Object {
 
     /// Reads a controller from JSON: {"parameters": [{"name", "type": "float"|"int"|"bool"|
     /// "trigger", "default"}], "layers": [{"name", "weight", "mask": [...], "defaultState",
-    /// "states": [{"name", "clip": "file" | {clip}, "speed", "loop", "hooks": [{"type",
-    /// "fields": {...}}], "transitions": [...]}], "anyState": [...]}]}; a transition is {"to",
-    /// "duration", "exitTime", "canTransitionToSelf", "conditions": [{"parameter", "mode":
-    /// "if"|"ifNot"|"greater"|"less"|"equals"|"notEqual", "threshold"}]}. Clip files are read
-    /// relative to `baseDir`. Errors throw std::runtime_error naming `origin` and the entry.
+    /// "states": [{"name", "clip": "file" | {"asset": "path"} | {clip}, "speed", "loop",
+    /// "hooks": [{"type", "fields": {...}}], "transitions": [...]}], "anyState": [...]}]}; a
+    /// transition is {"to", "duration", "exitTime", "canTransitionToSelf", "conditions":
+    /// [{"parameter", "mode": "if"|"ifNot"|"greater"|"less"|"equals"|"notEqual",
+    /// "threshold"}]}. Clip files are read relative to `baseDir`; {"asset": "path"} values (clips
+    /// and hook fields) go to `resolver`. Errors throw std::runtime_error naming `origin` and the
+    /// entry, hook field values of the wrong type included.
+    ///
+    /// The asset database loads ".controller.json" files the same way, with the clip files
+    /// beside the controller and {"asset": ...} values as assets of the database, each loaded
+    /// once and shared.
     static std::unique_ptr<AnimatorController> FromJson(std::string_view text,
                                                         const std::string& origin,
                                                         const std::string& baseDir,
