@@ -55,11 +55,11 @@ bool NavMeshSurface::BuildNavMesh() {
 }
 
 bool NavMeshSurface::BuildNavMesh(const NavMeshGeometry& extra) {
-    NavMeshGeometry geometry = extra;
-    if (Scene* scene = gameObject()->scene())
-        NavMeshSources::Collect(*scene, *this, geometry);
     std::unique_ptr<NavMeshData> baked;
     try {
+        NavMeshGeometry geometry = extra;
+        if (Scene* scene = gameObject()->scene())
+            NavMeshSources::Collect(*scene, *this, geometry);
         baked = NavMeshData::Build(geometry, settings());
     } catch (const std::exception& e) {
         Log::Error("NavMeshSurface on '" + gameObject()->name() + "': " + e.what());

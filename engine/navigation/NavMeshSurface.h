@@ -29,8 +29,9 @@ class NavMeshSurface : public Behaviour {
     bool bakeOnLoad() const { return _bakeOnLoad; }
     void SetBakeOnLoad(bool on) { _bakeOnLoad = on; }
 
-    /// Rebuilds from the scene as it is now; false (with an error log naming the surface) when
-    /// the bake fails, in which case the previous mesh stays.
+    /// Rebuilds from the scene as it is now (its static colliders, see NavMeshColliderSource);
+    /// false (with an error log naming the surface) when the bake fails, in which case the
+    /// previous mesh stays.
     bool BuildNavMesh();
     /// Rebuilds from `geometry` plus whatever the scene's sources add.
     bool BuildNavMesh(const NavMeshGeometry& geometry);
