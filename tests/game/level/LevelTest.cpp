@@ -348,6 +348,52 @@ TEST(LevelTest, LeavingWithoutTheLoadOverlayIsAnError) {
     EXPECT_THROW(s.level->NextLevel(), std::runtime_error);
 }
 
+// The rifle player takes the bat player's place and becomes what the eye, the camera and the
+// neighbour follow.
+TEST(LevelTest, ChangePlayerSwapsTheCharacters) {
+    LevelWorld world;
+    world.withCharacters = true;
+    LevelScene s = world.Open(1);
+    engine::GameObject* bat = engine::GameObject::Find("Player");
+    ASSERT_NE(bat, nullptr);
+    const engine::Vector3 position = bat->transform()->position();
+    const engine::Quaternion rotation = bat->transform()->rotation();
+    s.level->gameObject()->SendMessage("ChangePlayer");
+    engine::GameObject* rifle = engine::GameObject::Find("Shoot Player");
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_FALSE(bat->activeSelf());
+    EXPECT_EQ(rifle->transform()->position(), position);
+    EXPECT_TRUE(rifle->transform()->rotation() == rotation);
+    auto aimOf = [](engine::Object* o, const char* field) {
+        const engine::ClassInfo* owner = nullptr;
+        const engine::FieldInfo* info = o->GetClassInfo().FindField(field, &owner);
+        return info->write(owner->SelfOf(o)).AsRef();
+    };
+    engine::GameObject* neighbour = engine::GameObject::Find("Neighbour");
+    engine::GameObject* eye = engine::GameObject::Find("Eye");
+    EXPECT_EQ(aimOf(neighbour->GetComponent<Quillfence::Enemies::EnemyMoverLogic>(), "_aim"),
+              rifle->transform());
+    EXPECT_EQ(aimOf(eye->GetComponent<Quillfence::Enemies::EnemyEye>(), "_trigger"),
+              rifle->transform());
+}
+
+// Being noticed opens the lose screen and starts the camera's swoop; it does not end the game.
+TEST(LevelTest, NoiseOpensTheLoseScreen) {
+    LevelWorld world;
+    world.withCharacters = true;
+    LevelScene s = world.Open(1);
+    s.level->LevelDamage = 12000;
+    s.level->gameObject()->SendMessage("Noise");
+    EXPECT_TRUE(s.level->HeroIsNoised());
+    EXPECT_FALSE(s.level->IsGameEnded());
+    EXPECT_NE(engine::GameObject::Find("LoseImage"), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("LoseDamage")->GetComponent<engine::Text>()->text(),
+              "12.0k");
+    auto* camera = engine::GameObject::Find("Camera");
+    EXPECT_FALSE(camera->GetComponent<engine::Camera>()->orthographic());
+    EXPECT_TRUE(camera->GetComponent<Quillfence::PlayerBehaviour::PlayerCamera>()->isPlayAnimation);
+}
+
 TEST(LevelTest, SetMessageShowsOnTheHud) {
     LevelWorld world;
     LevelScene s = world.Open(1);

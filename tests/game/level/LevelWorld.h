@@ -24,10 +24,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Pointer.h"
+#include "engine/render/Camera.h"
 #include "engine/storage/PlayerStore.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/camera/PlayerCamera.h"
 #include "game/destruction/BreakableRecorder.h"
 #include "game/level/GameEvent.h"
 #include "game/level/Initializator.h"
@@ -36,6 +38,9 @@
 #include "game/level/ResourceData.h"
 #include "game/level/ResourceManager.h"
 #include "game/level/SoundList.h"
+#include "game/neighbour/EnemyEye.h"
+#include "game/neighbour/EnemyMoverLogic.h"
+#include "game/player/PlayerMoverInput.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AdsTimer.h"
 #include "game/services/AnalyticsEventsHandler.h"
@@ -208,6 +213,8 @@ public:
     bool withRecorder = true;
     bool withLoopChannel = true;
     int lastLevelIndex = kLevels;
+    // Adds the two player characters, the neighbour with his eye and the camera.
+    bool withCharacters = false;
     // More objects for the scene being built (breakables, probes).
     std::function<void(int index, engine::Scene& scene)> extraContent;
 
@@ -297,6 +304,46 @@ private:
         SetField(level, "_onGameEnded", RefTo(&onGameEnded));
         SetField(level, "_onGameLoose", RefTo(&onGameLoose));
         SetField(level, "_onLevelLoop", RefTo(withLoopChannel ? &onLevelLoop : nullptr));
+        if (withCharacters) {
+            AddCharacters(scene, level);
+        }
+    }
+
+    void AddCharacters(engine::Scene& scene, Quillfence::GameMeta::Level* level) {
+        using engine::GameObject;
+        using namespace Quillfence;
+        auto character = [&](const char* name) {
+            GameObject* go = GameObject::CreateIn(scene, name);
+            return go->AddComponent<PlayerBehaviour::PlayerMoverInput>();
+        };
+        auto* player = character("Player");
+        player->transform()->SetPositionAndRotation({3, 0, 4}, engine::Quaternion::Euler(0, 45, 0));
+        auto* shooter = character("Shoot Player");
+        shooter->gameObject()->SetActive(false);
+
+        GameObject* cameraObject = GameObject::CreateIn(scene, "Camera");
+        auto* camera = cameraObject->AddComponent<engine::Camera>();
+        camera->SetOrthographic(true);
+        auto* playerCamera = cameraObject->AddComponent<PlayerBehaviour::PlayerCamera>();
+        SetField(playerCamera, "_camera", RefTo(camera));
+        SetField(playerCamera, "_player", RefTo(player->transform()));
+        SetField(playerCamera, "_audioSource",
+                 RefTo(cameraObject->AddComponent<engine::AudioSource>()));
+
+        GameObject* neighbour = GameObject::CreateIn(scene, "Neighbour");
+        auto* logic = neighbour->AddComponent<Enemies::EnemyMoverLogic>();
+        SetField(logic, "_aim", RefTo(player->transform()));
+        SetField(logic, "_audio", RefTo(neighbour->AddComponent<engine::AudioSource>()));
+        GameObject* eyeObject = GameObject::CreateIn(scene, "Eye", neighbour->transform());
+        auto* eye = eyeObject->AddComponent<Enemies::EnemyEye>();
+        SetField(eye, "_trigger", RefTo(player->transform()));
+        SetField(eye, "audioSource", RefTo(eyeObject->AddComponent<engine::AudioSource>()));
+
+        SetField(level, "_player", RefTo(player));
+        SetField(level, "_shootPlayer", RefTo(shooter));
+        SetField(level, "_camera", RefTo(playerCamera));
+        SetField(level, "_enemyMoverLogic", RefTo(logic));
+        SetField(level, "_enemyEye", RefTo(eye));
     }
 };
 
