@@ -269,3 +269,25 @@ TEST_F(FrameTest, SpritesSortWithTheBlendedDrawsAndFadeWithTweens) {
     EXPECT_FLOAT_EQ(sprite->color().a, 0.25f);
     EXPECT_FLOAT_EQ(access.get(access.target), 0.25f);
 }
+
+TEST_F(FrameTest, DestroyedComponentsLeaveTheRenderSystem) {
+    auto wood = Named("wood");
+    MeshRenderer* crate = Add("crate", {0, 0, 0}, {wood.get()});
+    GameObject* dust = GameObject::Create("Dust");
+    dust->AddComponent<ParticleSystem>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>();
+    rt.Step(1.0f / 60.0f);
+    EXPECT_EQ(system->renderers().size(), 2u);
+    Object::Destroy(crate->gameObject());
+    Object::Destroy(dust);
+    Object::Destroy(sun);
+    Object::Destroy(camera->gameObject());
+    rt.Step(1.0f / 60.0f);
+    EXPECT_TRUE(system->renderers().empty());
+    EXPECT_TRUE(system->particleSystems().empty());
+    EXPECT_TRUE(system->lights().empty());
+    EXPECT_TRUE(system->cameras().empty());
+    rt.Step(1.0f / 60.0f);
+    EXPECT_TRUE(system->lastFrame().cameras.empty());
+}
