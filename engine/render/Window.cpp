@@ -177,12 +177,19 @@ struct Window::Impl {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
-    if (settings.width < 64 || settings.width > 8192 || settings.height < 64 ||
-        settings.height > 8192) {
-        throw WindowError("window size " + std::to_string(settings.width) + "x" +
-                          std::to_string(settings.height) + " is outside 64..8192");
+namespace {
+
+void CheckSize(int width, int height) {
+    if (width < 64 || width > 8192 || height < 64 || height > 8192) {
+        throw WindowError("window size " + std::to_string(width) + "x" + std::to_string(height) +
+                          " is outside 64..8192");
     }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
+    CheckSize(settings.width, settings.height);
     // Touch and mouse are told apart by the window itself.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -259,6 +266,12 @@ bool Window::gles() const {
 const std::string& Window::contextDescription() const {
     return impl_->description;
 }
+void Window::SetSize(int width, int height) {
+    CheckSize(width, height);
+    SDL_SetWindowSize(impl_->window, width, height);
+    impl_->UpdateSize();
+}
+
 void Window::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(impl_->window, title.c_str());
 }

@@ -65,6 +65,9 @@ public:
 
     /// Window caption.
     void SetTitle(const std::string& title);
+    /// Resizes the client area to `width` x `height` points (64..8192 each; throws WindowError
+    /// otherwise). The drawable follows once the system has applied it (see PumpEvents).
+    void SetSize(int width, int height);
 
 private:
     struct Impl;

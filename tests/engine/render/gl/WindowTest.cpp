@@ -155,3 +155,19 @@ TEST(Window, RejectsAWrongSize) {
     settings.width = 10;
     EXPECT_THROW(Window::Open(settings), WindowError);
 }
+
+TEST_F(WindowTest, ResizingChangesTheScreenAndTheFrame) {
+    ASSERT_TRUE(loop->RunFrame());
+    window->SetSize(600, 800);
+    loop->RunFrame();
+    const float scale = window->pixelScale();
+    EXPECT_EQ(window->pixelWidth(), static_cast<int>(600 * scale));
+    EXPECT_EQ(window->pixelHeight(), static_cast<int>(800 * scale));
+    EXPECT_EQ(Screen::width(), window->pixelWidth());
+    EXPECT_EQ(Screen::height(), window->pixelHeight());
+    Image frame;
+    ASSERT_TRUE(runtime->GetOrAdd<RenderSystem>().ReadPixels(frame));
+    EXPECT_EQ(frame.width, window->pixelWidth());
+    EXPECT_EQ(frame.height, window->pixelHeight());
+    EXPECT_THROW(window->SetSize(20, 800), WindowError);
+}
