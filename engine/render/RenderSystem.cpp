@@ -296,9 +296,9 @@ void RenderSystem::BuildFrame() {
     RenderStats& stats = frame.stats;
     const std::vector<Camera*> cameras = Camera::allCameras();
 
-    // ---- shadow map around what the first camera sees ----
+    // ---- shadow map around what the main camera (else the first one) sees ----
     if (light.shadows && !cameras.empty()) {
-        const Camera* view = cameras.front();
+        const Camera* view = Camera::main() != nullptr ? Camera::main() : cameras.front();
         Bounds receivers;
         bool first = true;
         const float nearDistance = view->nearClipPlane();

@@ -29,7 +29,8 @@ struct RenderSettings {
     Color groundAmbient{0.24f, 0.22f, 0.21f, 1.0f};
     /// Edge of the square shadow map in texels; 256..4096.
     int shadowMapSize = 1024;
-    /// Shadows are drawn up to this far from the main camera, metres; > 0.
+    /// Shadows are drawn up to this far from the main camera (else the first camera), metres;
+    /// > 0.
     float shadowDistance = 60.0f;
     /// Direction the default light shines along when the scene has no Light (world, any length).
     Vector3 defaultLightDirection{0.35f, -0.8f, 0.45f};

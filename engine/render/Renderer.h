@@ -53,9 +53,6 @@ class Renderer : public Component {
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
-    /// True when drawn this frame: enabled and active in the hierarchy.
-    bool isVisible() const { return isActiveAndEnabled(); }
-
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
