@@ -227,6 +227,9 @@ void Level::Noise() {
 
 void Level::NextLevel() {
     OnLevelLoading.Invoke();
+    if (_isLeaving) {
+        return;
+    }
     if (!loadNextLevel && InterstitialGateOpen()) {
         // The ad's dismissal calls NextLevel again, which then passes here.
         loadNextLevel = true;
@@ -241,6 +244,7 @@ void Level::NextLevel() {
     analytics.SendEventEnd(LevelCount, engine::SceneManager::GetActiveScene().name(), tries,
                            LevelLoop, "win", static_cast<int32_t>(_levelTimer.Time()));
     analytics.EndLevel(tries);
+    _isLeaving = true;
     StartRoutine(LoadNextLevel());
 }
 
@@ -251,8 +255,10 @@ engine::Routine Level::LoadNextLevel() {
     do {
         OnLevelLoadingInProgress.Invoke(operation->progress());
         co_await engine::EndOfFrame();
-        // A load that failed is done without progress (the engine logged why): stop waiting.
+        // A load that failed is done without progress (the engine logged why): stop waiting
+        // and let a later press try again.
         if (operation->isDone() && !operation->error().empty()) {
+            _isLeaving = false;
             co_return;
         }
     } while (operation->progress() < 0.9f);
@@ -262,20 +268,29 @@ engine::Routine Level::LoadNextLevel() {
 
 void Level::Retry() {
     CurrentLevel->TotalDamage = 0;
+    if (_isLeaving) {
+        return;
+    }
     if (!retryLevel && InterstitialGateOpen()) {
         retryLevel = true;
         AdsManager::instance->ShowVideo();
         return;
     }
     retryLevel = false;
-    PlayLoadImage();
-    engine::SceneManager::LoadSceneAsync(_sceneIndex);
+    Reload();
 }
 
 void Level::RetryWithoutAds() {
     CurrentLevel->TotalDamage = 0;
     retryLevel = false;
+    if (!_isLeaving) {
+        Reload();
+    }
+}
+
+void Level::Reload() {
     PlayLoadImage();
+    _isLeaving = true;
     engine::SceneManager::LoadSceneAsync(_sceneIndex);
 }
 

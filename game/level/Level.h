@@ -88,6 +88,8 @@ class Level final : public engine::Behaviour {
     void StartGame();
     void GameOver(engine::Transform* invoker);
     void Loose();
+    // Leaving calls after a scene load has started change nothing more: a second press must
+    // not load or report the level twice.
     void NextLevel();
     void Retry();
     void RetryWithoutAds();
@@ -115,6 +117,8 @@ private:
     void Win();
     void Noise();
     engine::Routine LoadNextLevel();
+    // Loads this level's scene again.
+    void Reload();
     // Build index of the level after this one: after 10 comes 1.
     int32_t NextSceneIndex() const;
     static void PlayLoadImage();
@@ -141,6 +145,8 @@ private:
     bool _heroIsWin = false;
     bool _heroIsLose = false;
     bool _isStarted = false;
+    // A scene load has been started: the level is on its way out.
+    bool _isLeaving = false;
     MyTimer _levelTimer{0.0f};
     engine::Vector3 _victimPos;
 };

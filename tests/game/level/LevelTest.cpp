@@ -322,6 +322,53 @@ TEST(LevelTest, InterstitialHandshakeOnRetry) {
     EXPECT_EQ(world.ActiveIndex(), 5);
 }
 
+// A second press while the next scene loads neither reports nor loads the level again.
+TEST(LevelTest, LeavingTwiceLoadsOnce) {
+    struct Row {
+        const char* name;
+        void (Level::*first)();
+        void (Level::*second)();
+        int target;
+    };
+    const Row rows[] = {{"next, next", &Level::NextLevel, &Level::NextLevel, 3},
+                        {"retry, retry", &Level::Retry, &Level::Retry, 2},
+                        {"retry, next", &Level::Retry, &Level::NextLevel, 2},
+                        {"next, retry without ads", &Level::NextLevel, &Level::RetryWithoutAds, 3}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LevelWorld world;
+        LevelScene s = world.Open(2);
+        int loads = 0;
+        const engine::Subscription counting =
+            engine::SceneManager::sceneLoaded().Add([&](engine::Scene&) { ++loads; });
+        (s.level->*row.first)();
+        (s.level->*row.second)();
+        EXPECT_LE(s.analytics->finished.size(), 1u);
+        world.rt.StepFrames(10, LevelWorld::kDt);
+        engine::SceneManager::sceneLoaded().Remove(counting);
+        EXPECT_EQ(loads, 1);
+        EXPECT_EQ(world.ActiveIndex(), row.target);
+    }
+}
+
+// A next scene that fails to load leaves the level in place, and a later press tries again.
+TEST(LevelTest, FailedLoadCanBeRetried) {
+    LevelWorld world;
+    LevelScene s = world.Open(4);
+    world.extraContent = [](int index, engine::Scene&) {
+        if (index == 5) {
+            throw std::runtime_error("scenes/Level5.json: broken");
+        }
+    };
+    s.level->NextLevel();
+    world.rt.StepFrames(5, LevelWorld::kDt);
+    EXPECT_EQ(world.ActiveIndex(), 4);
+    EXPECT_TRUE(world.log.HasFragment(LogLevel::Error, "scenes/Level5.json: broken"));
+    world.extraContent = nullptr;
+    s.level->NextLevel();
+    EXPECT_TRUE(ReachScene(world, 5));
+}
+
 TEST(LevelTest, RetryWithoutAdsSkipsTheGate) {
     LevelWorld world;
     LevelScene s = world.Open(8);
