@@ -80,7 +80,10 @@ void Collider::ShapeChanged() {
         w->SetColliderShape(id_, BuildShape());
 }
 
-bool Collider::MayHaveListeners() {
+bool Collider::MayHaveListeners(uint64_t round) {
+    if (round != 0 && round == listenersRound_)
+        return listeners_;
+    listenersRound_ = round;
     const auto& own = gameObject()->components();
     const GameObject* bodyObject = body_ != nullptr ? body_->gameObject() : nullptr;
     const bool separate = bodyObject != nullptr && bodyObject != gameObject();

@@ -68,7 +68,7 @@ private:
 
     /// Behaviours on its object or its body's object (those that get its contact callbacks)
     /// may exist; cached until either object's component list changes.
-    bool MayHaveListeners();
+    bool MayHaveListeners(uint64_t round);
 
     detail::PhysicsSpace* space_ = nullptr;
     PhysicsId id_ = 0;
@@ -84,6 +84,10 @@ private:
     uint64_t bodyLast_ = 0;
     bool listeners_ = true;
     bool listenersKnown_ = false;
+    /// What the world was last told about tracking its contacts.
+    bool reports_ = true;
+    /// Delivery round the flag was last checked in: once a round is enough.
+    uint64_t listenersRound_ = 0;
 };
 
 }  // namespace engine

@@ -20,9 +20,9 @@ struct PhysicsSettings {
     /// Constraint solver passes per step, 1..100: more gives stiffer stacks at more cost.
     int solverIterations = 6;
     /// A body slower than this, metres per second, counts as resting (>= 0).
-    float sleepLinearVelocity = 0.15f;
+    float sleepLinearVelocity = 0.3f;
     /// A body turning slower than this, degrees per second, counts as resting (>= 0).
-    float sleepAngularVelocity = 20.0f;
+    float sleepAngularVelocity = 45.0f;
     /// Seconds a body must rest before it falls asleep (> 0).
     float sleepTime = 0.5f;
     /// Solid colliders closer than this, metres, count as touching for collision callbacks

@@ -20,9 +20,9 @@ void Erase(std::vector<T*>& list, const T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-int Depth(const Transform* t) {
+int Depth(const GameObject* g) {
     int depth = 0;
-    for (const Transform* p = t->parent(); p != nullptr; p = p->parent())
+    for (const GameObject* p = g->parent(); p != nullptr; p = p->parent())
         ++depth;
     return depth;
 }
@@ -124,6 +124,8 @@ void PhysicsSystem::Join(Collider& c) {
     c.body_ = body;
     c.version_ = c.transform()->version();
     c.layer_ = c.gameObject()->layer();
+    c.reports_ = true;
+    c.listenersRound_ = 0;
     if (space.colliders.size() <= id)
         space.colliders.resize(id + 1);
     space.colliders[id] = &c;
@@ -222,6 +224,12 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
 void PhysicsSystem::SyncCollider(Collider& c) {
     c.CheckGeometry();
     PhysicsWorld& w = *c.space_->world;
+    // Contacts of colliders nobody listens to are not even tracked.
+    const bool reports = c.MayHaveListeners(c.space_->deliveryRound + 1);
+    if (reports != c.reports_) {
+        w.SetColliderReports(c.id_, reports);
+        c.reports_ = reports;
+    }
     const GameObject* go = c.gameObject();
     if (go->layer() != c.layer_) {
         w.SetColliderLayer(c.id_, go->layer());
@@ -277,18 +285,22 @@ void PhysicsSystem::WriteBack(detail::PhysicsSpace& space) {
         PhysicsId id;
         Rigidbody* body;
     };
-    std::vector<Entry> entries;
+    thread_local std::vector<Entry> entries;
+    entries.clear();
     const PhysicsWorld& w = *space.world;
+    bool nested = false;
     for (PhysicsId id : w.movedBodies()) {
         auto* b = static_cast<Rigidbody*>(w.bodyUser(id));
         if (b->isKinematic_ && !b->writeBack_)
             continue;
-        entries.push_back({Depth(b->transform()), id, b});
+        entries.push_back({Depth(b->gameObject()), id, b});
+        nested = nested || entries.back().depth > 0;
     }
-    // Parents first, so that a child's pose is not moved again by its parent's.
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-        return x.depth != y.depth ? x.depth < y.depth : x.id < y.id;
-    });
+    // Parents first, so that a child's pose is not moved again by its parent's (the list comes
+    // in handle order already).
+    if (nested)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& x, const Entry& y) { return x.depth < y.depth; });
     for (const Entry& e : entries) {
         Transform* t = e.body->transform();
         t->SetPositionAndRotation(w.bodyPosition(e.id), w.bodyRotation(e.id));

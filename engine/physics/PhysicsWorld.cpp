@@ -206,6 +206,7 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRec& c) {
     c.info.body = c.body;
     c.info.hasBody = c.body != 0 || c.controller;
     c.info.trigger = c.trigger;
+    c.info.reports = c.reports;
     c.info.single = &c;
     int flags = (c.body == 0 && !c.controller) ? btCollisionObject::CF_STATIC_OBJECT
                                                : btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -267,9 +268,11 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         shape = b.compound.get();
         b.info.compound = &b;
     }
+    b.info.reports = false;
     for (ColliderRec* p : b.parts) {
         b.info.group |= 1u << p->layer;
         b.info.mask |= p->collidesWith;
+        b.info.reports = b.info.reports || p->reports;
     }
     b.rb->setCollisionShape(shape);
 
@@ -371,7 +374,7 @@ void PhysicsWorld::Impl::Detach(ColliderRec& c) {
 
 void PhysicsWorld::Impl::GatherTouches() {
     touches.clear();
-    rawPoints.clear();
+    points.clear();
     auto velocityOf = [this](const ColliderRec& c) {
         const BodyRec* b = FindBody(c.body);
         return b != nullptr ? b->preStepVelocity : btVector3(0, 0, 0);
@@ -384,7 +387,7 @@ void PhysicsWorld::Impl::GatherTouches() {
             continue;
         const ObjectInfo* ia = ObjectInfo::Of(m->getBody0());
         const ObjectInfo* ib = ObjectInfo::Of(m->getBody1());
-        if (ia == nullptr || ib == nullptr)
+        if (ia == nullptr || ib == nullptr || (!ia->reports && !ib->reports))
             continue;
         const bool trigger = ia->trigger || ib->trigger;
         const btScalar threshold = trigger ? 0 : settings.contactOffset;
@@ -395,7 +398,7 @@ void PhysicsWorld::Impl::GatherTouches() {
                 continue;
             const ColliderRec* ca = ia->ColliderAt(p.m_index0);
             const ColliderRec* cb = ib->ColliderAt(p.m_index1);
-            if (ca == nullptr || cb == nullptr || ca == cb)
+            if (ca == nullptr || cb == nullptr || ca == cb || (!ca->reports && !cb->reports))
                 continue;
             const bool aFirst = ca->id < cb->id;
             const ColliderRec* first = aFirst ? ca : cb;
@@ -405,7 +408,7 @@ void PhysicsWorld::Impl::GatherTouches() {
                 t.a = first->id;
                 t.b = second->id;
                 t.trigger = trigger;
-                t.firstContact = static_cast<uint32_t>(rawPoints.size());
+                t.firstContact = static_cast<uint32_t>(points.size());
                 t.relativeVelocity = FromBt(velocityOf(*second) - velocityOf(*first));
                 touches.push_back(t);
                 current = &touches.back();
@@ -416,7 +419,7 @@ void PhysicsWorld::Impl::GatherTouches() {
             contact.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
             contact.normal = FromBt(aFirst ? p.m_normalWorldOnB : -p.m_normalWorldOnB);
             contact.separation = p.getDistance();
-            rawPoints.push_back(contact);
+            points.push_back(contact);
             ++current->contactCount;
         }
     }
@@ -427,19 +430,24 @@ void PhysicsWorld::Impl::GatherTouches() {
             return x.trigger < y.trigger;
         return x.firstContact < y.firstContact;
     });
-    // One entry per pair, its points gathered from every manifold that holds them.
-    points.clear();
+    // One entry per pair. A pair held by several manifolds gets its points copied together
+    // after the others; most pairs keep the points where they were gathered.
     size_t out = 0;
     for (size_t r = 0; r < touches.size();) {
         detail::ContactTracker::Touch t = touches[r];
-        const auto first = static_cast<uint32_t>(points.size());
-        size_t e = r;
-        for (; e < touches.size() && touches[e].key() == t.key() && touches[e].trigger == t.trigger;
-             ++e)
-            points.insert(points.end(), rawPoints.begin() + touches[e].firstContact,
-                          rawPoints.begin() + touches[e].firstContact + touches[e].contactCount);
-        t.firstContact = first;
-        t.contactCount = static_cast<uint32_t>(points.size()) - first;
+        size_t e = r + 1;
+        while (e < touches.size() && touches[e].key() == t.key() && touches[e].trigger == t.trigger)
+            ++e;
+        if (e - r > 1) {
+            const auto first = static_cast<uint32_t>(points.size());
+            for (size_t k = r; k < e; ++k)
+                for (uint32_t i = 0; i < touches[k].contactCount; ++i) {
+                    const PhysicsContact copy = points[touches[k].firstContact + i];
+                    points.push_back(copy);
+                }
+            t.firstContact = first;
+            t.contactCount = static_cast<uint32_t>(points.size()) - first;
+        }
         touches[out++] = t;
         r = e;
     }
@@ -886,6 +894,21 @@ void PhysicsWorld::SetColliderTrigger(PhysicsId id, bool isTrigger) {
         w.ReleaseBodyShape(w.Body(c.body));
     c.trigger = isTrigger;
     w.MarkCollider(c, false);
+}
+
+void PhysicsWorld::SetColliderReports(PhysicsId id, bool reports) {
+    Impl& w = *impl_;
+    ColliderRec& c = w.Collider(id);
+    if (c.reports == reports)
+        return;
+    c.reports = reports;
+    c.info.reports = reports;
+    if (c.childIndex < 0)
+        return;
+    BodyRec& b = w.Body(c.body);
+    b.info.reports = false;
+    for (const ColliderRec* p : b.parts)
+        b.info.reports = b.info.reports || p->reports;
 }
 
 void PhysicsWorld::AttachCollider(PhysicsId id, PhysicsId body) {

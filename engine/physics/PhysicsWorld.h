@@ -110,6 +110,9 @@ public:
                          const Vector3& scale);
     void SetColliderLayer(PhysicsId collider, int layer);
     void SetColliderTrigger(PhysicsId collider, bool isTrigger);
+    /// Whether the collider's contacts become events (true at creation). Pairs where neither
+    /// side reports are not tracked: turning it on during a contact starts with an enter.
+    void SetColliderReports(PhysicsId collider, bool reports);
     void AttachCollider(PhysicsId collider, PhysicsId body);
     /// World bounds of the collider as (min, max).
     void GetColliderBounds(PhysicsId collider, Vector3& min, Vector3& max);

@@ -106,7 +106,10 @@ void ContactDelivery::DeliverOne(PhysicsSpace& space, const PhysicsContactEvent&
     // A collider that left while callbacks ran starts and keeps no contacts.
     if (!ended && !exit && (a->physicsId() != e.a || b->physicsId() != e.b))
         return;
-    if (!a->MayHaveListeners() && !b->MayHaveListeners())
+    // Checked once a step: a behaviour added by a callback hears contacts from the next step
+    // on. Exits of leaving colliders (round 0) always look again.
+    const uint64_t round = ended ? 0 : space.deliveryRound;
+    if (!a->MayHaveListeners(round) && !b->MayHaveListeners(round))
         return;
 
     if (e.isTrigger()) {
@@ -150,6 +153,7 @@ void ContactDelivery::Deliver(PhysicsSpace& space, const std::vector<PhysicsCont
                               const std::vector<PhysicsContact>& points) {
     // Callbacks never step the world, so the event list stays put while they run.
     space.delivering = &events;
+    ++space.deliveryRound;
     for (size_t i = 0; i < events.size(); ++i) {
         space.deliveringIndex = i;
         const PhysicsContactEvent e = events[i];

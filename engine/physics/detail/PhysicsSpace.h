@@ -22,6 +22,8 @@ struct PhysicsSpace {
     /// While a step's events are being delivered: the list and the event in delivery.
     const std::vector<PhysicsContactEvent>* delivering = nullptr;
     size_t deliveringIndex = 0;
+    /// Counts the steps delivered (lets colliders check their listeners once a step).
+    uint64_t deliveryRound = 0;
 
     Collider* ColliderOf(PhysicsId id) const {
         return id < colliders.size() ? colliders[id].get() : nullptr;

@@ -87,12 +87,38 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
-struct Candidates : btBroadphaseAabbCallback {
+// Tests each object the broadphase finds as it is found.
+struct SphereProbe : btBroadphaseAabbCallback {
+    SphereProbe(const btVector3& c, btScalar r, uint32_t m, bool t, std::vector<PhysicsId>& o)
+        : center(c), radius(r), mask(m), hitTriggers(t), out(o) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectInfo* info = ObjectInfo::Of(o);
+        // An object holding one collider carries its layer bit and trigger flag itself.
+        if (info == nullptr || (info->group & mask) == 0 || (info->trigger && !hitTriggers))
+            return true;
+        if (info->compound != nullptr) {
+            const btCompoundShape& compound = *info->compound->compound;
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                const ColliderRec& c = *info->compound->parts[i];
+                if (!Accepts(c, mask, hitTriggers))
+                    continue;
+                const btTransform world = o->getWorldTransform() * compound.getChildTransform(i);
+                if (SphereOverlap::Test(*compound.getChildShape(i), world, center, radius))
+                    out.push_back(c.id);
+            }
+        } else if (info->single != nullptr &&
+                   SphereOverlap::Test(*o->getCollisionShape(), o->getWorldTransform(), center,
+                                       radius)) {
+            out.push_back(info->single->id);
+        }
         return true;
     }
-    std::vector<const btCollisionObject*> objects;
+    btVector3 center;
+    btScalar radius;
+    uint32_t mask;
+    bool hitTriggers;
+    std::vector<PhysicsId>& out;
 };
 
 bool Usable(const btVector3& direction, btScalar maxDistance) {
@@ -106,32 +132,9 @@ int QueryRunner::OverlapSphere(PhysicsWorld::Impl& w, const btVector3& center, b
     if (!(radius >= 0))
         return 0;
     const btVector3 extent(radius, radius, radius);
-    thread_local Candidates candidates;
-    candidates.objects.clear();
-    w.broadphase.aabbTest(center - extent, center + extent, candidates);
     const size_t start = out.size();
-    for (const btCollisionObject* o : candidates.objects) {
-        const ObjectInfo* info = ObjectInfo::Of(o);
-        if (info == nullptr || (info->group & mask) == 0)
-            continue;
-        if (info->compound != nullptr) {
-            const btCompoundShape& compound = *info->compound->compound;
-            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-                const ColliderRec& c = *info->compound->parts[i];
-                if (!Accepts(c, mask, hitTriggers))
-                    continue;
-                const btTransform world = o->getWorldTransform() * compound.getChildTransform(i);
-                if (SphereOverlap::Test(*compound.getChildShape(i), world, center, radius))
-                    out.push_back(c.id);
-            }
-        } else if (info->single != nullptr) {
-            const ColliderRec& c = *info->single;
-            if (Accepts(c, mask, hitTriggers) &&
-                SphereOverlap::Test(*o->getCollisionShape(), o->getWorldTransform(), center,
-                                    radius))
-                out.push_back(c.id);
-        }
-    }
+    SphereProbe probe(center, radius, mask, hitTriggers, out);
+    w.broadphase.aabbTest(center - extent, center + extent, probe);
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
     return static_cast<int>(out.size() - start);
 }

@@ -69,7 +69,6 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsId> moved;
     std::vector<PhysicsContactEvent> events;
     std::vector<PhysicsContact> points;
-    std::vector<PhysicsContact> rawPoints;
     std::vector<detail::ContactTracker::Touch> touches;
 
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};

@@ -36,6 +36,8 @@ struct ObjectInfo {
     /// A non-kinematic body: solid pairs need one on at least one side.
     bool dynamic = false;
     bool trigger = false;
+    /// Some collider it holds wants its contacts tracked.
+    bool reports = true;
     /// The collider, when the object holds exactly one.
     ColliderRec* single = nullptr;
     /// The body whose compound children are colliders (child index = contact index).
@@ -66,6 +68,8 @@ struct ColliderRec {
     uint32_t collidesWith = ~0u;
     bool trigger = false;
     bool controller = false;
+    /// Its contacts are tracked into events.
+    bool reports = true;
     ControllerShape controllerShape;
     /// Controllers: the last move ended standing on something.
     bool grounded = false;
