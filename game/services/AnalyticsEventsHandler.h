@@ -5,7 +5,8 @@
 
 #include "engine/core/Behaviour.h"
 
-// Reports level starts and finishes to the analytics and app-events services.
+// Reports level starts and finishes to the analytics and app-events services, and starts the
+// app-events service (whose cover over the game pauses it).
 class AnalyticsEventsHandler : public engine::Behaviour {
     HS_OBJECT(AnalyticsEventsHandler, engine::Behaviour)
 
@@ -24,4 +25,8 @@ class AnalyticsEventsHandler : public engine::Behaviour {
     virtual void LevelStart(int32_t start);
     virtual void EndLevel(int32_t end);
     virtual void Dead(int32_t dead);
+
+private:
+    static void InitCallback();
+    static void OnHideGame(bool isGameShown);
 };

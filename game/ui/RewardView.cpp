@@ -1,13 +1,28 @@
 #include "game/ui/RewardView.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/core/Registration.h"
+#include "game/effects/AlphaEmersionFX.h"
 
 HS_DEFINE(RewardView, "RewardView") {
     c.Method("UpdateView", &RewardView::UpdateView);
 }
 
-// The label's 3D text and its fade-in effect come with the HUD and the effects; until then a
-// spawned label only moves into place.
+void RewardView::Awake() {
+    _amountLbl.Reset(GetComponent<engine::TextMesh>());
+    _fx.Reset(GetComponentInParent<New_Logic::Tweens::AlphaEmersionFX>());
+    // A label without them still lets the hit count; say once what the prefab lacks.
+    if (!_amountLbl)
+        engine::Log::Info("RewardView on '" + gameObject()->name() + "': no TextMesh");
+    if (!_fx)
+        engine::Log::Info("RewardView on '" + gameObject()->name() + "': no AlphaEmersionFX");
+}
+
 void RewardView::UpdateView(int32_t damage) {
-    (void)damage;
+    if (_amountLbl)
+        _amountLbl->SetText(std::to_string(damage));
+    if (_fx)
+        _fx->Play();
 }

@@ -1,6 +1,42 @@
 #include "game/ui/UI.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "engine/animation/Animation.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registration.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/PlayerStore.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "game/destruction/BreakableObject.h"
+#include "game/destruction/BreakableRecorder.h"
+#include "game/level/Initializator.h"
+#include "game/level/Level.h"
+#include "game/level/ResourceManager.h"
+#include "game/level/SoundList.h"
+#include "game/level/StringExtensions.h"
+#include "game/services/AdsManager.h"
+#include "game/ui/TargetIndicator.h"
+#include "game/ui/UICounterHandler.h"
+
+using Quillfence::GameMeta::Level;
+
+namespace {
+// The canvas sits this close to the camera while the rifle model shows in front of it.
+constexpr float kOfferPlaneDistance = 7.0f;
+
+constexpr const char* kRewardPartNames[] = {"goReward[0]", "goReward[1]", "goReward[2]",
+                                            "goReward[3]"};
+
+void PlayAnimation(engine::GameObject* object) {
+    if (object == nullptr)
+        return;
+    if (auto* animation = object->GetComponent<engine::Animation>())
+        animation->Play();
+}
+}  // namespace
 
 HS_DEFINE(UI, "UI") {
     c.Field("_slider", &UI::_slider)
@@ -16,14 +52,248 @@ HS_DEFINE(UI, "UI") {
         .Field("_message", &UI::_message)
         .Field("_damageLbl", &UI::_damageLbl)
         .Field("_damageLayout", &UI::_damageLayout)
+        .Field("_boosterBtn", &UI::_boosterBtn)
         .Field("_showBooster", &UI::_showBooster)
+        .Field("_furnitureIndicator", &UI::_furnitureIndicator)
         .Field("_loadingScreen", &UI::_loadingScreen)
         .Field("_loadingScreenProgressBar", &UI::_loadingScreenProgressBar)
         .Field("_debugLevelNameLbl", &UI::_debugLevelNameLbl)
         .Field("_debugRewardedLbl", &UI::_debugRewardedLbl)
-        .Method("SetMessage", &UI::SetMessage);
+        .Method("SetMessage", &UI::SetMessage)
+        .Method("SetShowBooster", &UI::SetShowBooster)
+        .Method("UpdateDamage", &UI::UpdateDamage)
+        .Method("HideDamage", &UI::HideDamage)
+        .Method("EnableBoosterAd", &UI::EnableBoosterAd)
+        .Method("NoThanks", &UI::NoThanks)
+        .Method("ShowRewardedBtn", &UI::ShowRewardedBtn)
+        .Method("HideRewardedBtn", &UI::HideRewardedBtn)
+        .Method("UpdateBar", &UI::UpdateBar)
+        .Method("UpdateFurnitureIndicator", &UI::UpdateFurnitureIndicator)
+        .Method("HandleLevelLoading", &UI::HandleLevelLoading)
+        .Method("HandleLevelLoadingInProgress", &UI::HandleLevelLoadingInProgress)
+        .Method("ActiveNoThanks", &UI::ActiveNoThanks)
+        .Method("BackCanvas", &UI::BackCanvas)
+        .Method("StartGame", &UI::StartGame);
+}
+
+void UI::Start() {
+    canvas.Reset(GetComponent<engine::Canvas>());
+    WarnUnsetParts();
+    if (engine::PlayerStore::GetInt("LevelCount") < 2 || Initializator::noKalash) {
+        if (Kalash)
+            Kalash->SetActive(false);
+    } else {
+        CameraCanvas();
+        if (canvas)
+            canvas->SetPlaneDistance(kOfferPlaneDistance);
+        if (_slider)
+            _slider->gameObject()->SetActive(true);
+        Invoke("BackCanvas", 0.5f);
+    }
+    Level* level = Level::CurrentLevel.get();
+    if (level == nullptr)
+        throw engine::NullReferenceError("UI: no current level");
+    if (_audio && level->GetSoundList() != nullptr) {
+        _audio->SetClip(level->GetSoundList()->Select_AK_Minigun.get());
+    }
+    if (_textValue)
+        _textValue->SetText("0%");
+
+    // The recorder and the level live in this scene: the subscriptions end with it.
+    const engine::Ref<UI> self(this);
+    if (Quillfence::Environment::BreakableRecorder* recorder = level->GetRecorder()) {
+        recorder->OnBroke.Add([self](float coefficient) {
+            if (self)
+                self->UpdateBar(coefficient);
+        });
+        recorder->OnEnableHint.Add([self](BreakableObject* target) {
+            if (self)
+                self->UpdateFurnitureIndicator(target);
+        });
+    }
+    level->OnLevelLoading.Add([self] {
+        if (self)
+            self->HandleLevelLoading();
+    });
+    level->OnLevelLoadingInProgress.Add([self](float value) {
+        if (self)
+            self->HandleLevelLoadingInProgress(value);
+    });
+
+    RewardedLocked = false;
+    if (AdsManager::instance && AdsManager::instance->IsBoosterFree() && _rewardedImage &&
+        ResourceManager::Instance && ResourceManager::Instance->Resources) {
+        _rewardedImage->SetSprite(ResourceManager::Instance->Resources->freeRewardedGetBtn.get());
+    }
+    UpdateDamage();
+    if (!_showBooster && _boosterBtn)
+        _boosterBtn->gameObject()->SetActive(false);
+    if (_debugLevelNameLbl)
+        _debugLevelNameLbl->SetText(engine::SceneManager::GetActiveScene().name());
+}
+
+void UI::WarnUnsetParts() const {
+    std::string missing;
+    auto check = [&missing](bool set, const char* name) {
+        if (set)
+            return;
+        missing += missing.empty() ? "" : ", ";
+        missing += name;
+    };
+    check(static_cast<bool>(canvas), "its Canvas");
+    check(static_cast<bool>(_slider), "_slider");
+    check(static_cast<bool>(_textValue), "_textValue");
+    check(static_cast<bool>(_audio), "_audio");
+    check(static_cast<bool>(_startShooterMode), "_startShooterMode");
+    check(static_cast<bool>(_reload), "_reload");
+    check(static_cast<bool>(skipLevelBut), "skipLevelBut");
+    for (size_t i = 0; i < 4; ++i) {
+        if (RewardPart(i) == nullptr)
+            check(false, kRewardPartNames[i]);
+    }
+    check(static_cast<bool>(Kalash), "Kalash");
+    check(static_cast<bool>(_shooterPanel), "_shooterPanel");
+    check(static_cast<bool>(_rewardedImage), "_rewardedImage");
+    check(static_cast<bool>(_message), "_message");
+    check(static_cast<bool>(_boosterBtn), "_boosterBtn");
+    check(static_cast<bool>(_loadingScreen), "_loadingScreen");
+    check(static_cast<bool>(_loadingScreenProgressBar), "_loadingScreenProgressBar");
+    check(static_cast<bool>(_debugRewardedLbl), "_debugRewardedLbl");
+    // A HUD with a missing part still counts progress and loads levels; the parts it lacks
+    // do nothing.
+    if (!missing.empty()) {
+        engine::Log::Info("UI on '" + gameObject()->name() + "' lacks " + missing);
+    }
+}
+
+void UI::FixedUpdate() {
+    if (Kalash)
+        Kalash->transform()->Rotate({0.0f, 2.0f, 0.0f});
+    if (engine::GameObject* spinner = RewardPart(3))
+        spinner->transform()->Rotate({0.0f, 0.0f, -1.0f});
 }
 
 void UI::SetMessage(const std::string& message) {
-    _message->SetText(message);
+    if (_message)
+        _message->SetText(message);
+}
+
+void UI::SetShowBooster(bool show) {
+    _showBooster = show;
+    if (_boosterBtn)
+        _boosterBtn->gameObject()->SetActive(show);
+}
+
+void UI::UpdateDamage() {
+    if (!_damageLbl)
+        return;
+    _damageLbl->SetText(
+        StringExtensions::PrettyString(_damageLbl->text(), Level::CurrentLevel->TotalDamage, ""));
+    if (_damageLayout)
+        engine::LayoutRebuilder::ForceRebuildLayoutImmediate(_damageLayout.get());
+}
+
+void UI::HideDamage() {
+    if (!_damageLbl)
+        return;
+    if (engine::Transform* parent = _damageLbl->transform()->parent()) {
+        parent->gameObject()->SetActive(false);
+    }
+}
+
+void UI::CameraCanvas() {
+    if (!canvas)
+        return;
+    canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(engine::Camera::main());
+}
+
+void UI::EnableBoosterAd() {
+    CameraCanvas();
+    if (Kalash)
+        Kalash->SetActive(true);
+    if (_slider)
+        _slider->gameObject()->SetActive(false);
+    if (engine::GameObject* panel = RewardPart(0))
+        panel->SetActive(true);
+    if (engine::GameObject* hidden = RewardPart(2))
+        hidden->SetActive(false);
+    const bool free = AdsManager::instance && AdsManager::instance->IsBoosterFree();
+    if (!free)
+        Invoke("ActiveNoThanks", 2.0f);
+}
+
+void UI::ActiveNoThanks() {
+    if (engine::GameObject* decline = RewardPart(1))
+        decline->SetActive(true);
+}
+
+void UI::NoThanks() {
+    PlayAnimation(RewardPart(0));
+    if (_slider)
+        _slider->gameObject()->SetActive(true);
+    PlayAnimation(Kalash.get());
+    Invoke("BackCanvas", 0.5f);
+}
+
+void UI::BackCanvas() {
+    if (canvas)
+        canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+}
+
+void UI::ShowRewardedBtn() {
+    if (_debugRewardedLbl)
+        _debugRewardedLbl->SetText("Rewarded ready");
+    if (_isRewardedShowed || RewardedLocked)
+        return;
+    _isRewardedShowed = true;
+    if (_boosterBtn)
+        _boosterBtn->OnCollectableInteract();
+}
+
+void UI::HideRewardedBtn() {
+    if (_isRewardedHided || !_isRewardedShowed)
+        return;
+    _isRewardedHided = true;
+    if (_boosterBtn)
+        _boosterBtn->OnCollectableHide();
+}
+
+void UI::UpdateBar(float coefficient) {
+    if (_slider)
+        _slider->SetValue(coefficient);
+    if (_textValue) {
+        _textValue->SetText(std::to_string(static_cast<int>(coefficient * 100.0f)) + "%");
+    }
+}
+
+void UI::UpdateFurnitureIndicator(BreakableObject* target) {
+    if (_furnitureIndicator && target != nullptr)
+        _furnitureIndicator->SetTarget(target->transform());
+}
+
+void UI::HandleLevelLoading() {
+    if (_loadingScreen)
+        _loadingScreen->SetActive(true);
+}
+
+void UI::HandleLevelLoadingInProgress(float value) {
+    if (_loadingScreenProgressBar)
+        _loadingScreenProgressBar->SetFillAmount(value);
+}
+
+engine::GameObject* UI::RewardPart(size_t index) const {
+    return index < goReward.size() ? goReward[index].get() : nullptr;
+}
+
+engine::Task UI::StartGame() {
+    const engine::Ref<UI> self(this);
+    co_await engine::Delay(100);
+    // A delayed task outlives its behaviour.
+    if (!self)
+        co_return;
+    if (self->_startShooterMode)
+        self->_startShooterMode->gameObject()->SetActive(false);
+    if (self->_shooterPanel)
+        self->_shooterPanel->SetActive(false);
 }

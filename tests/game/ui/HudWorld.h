@@ -1,0 +1,404 @@
+#pragma once
+// A headless world whose build list holds ten level scenes built in code, each with the level
+// controller, a complete HUD (the UI and the final screen on "UI Canvas"), the ads manager, the
+// analytics handler, the interstitial timer and the sound registry. The SDKs are the local
+// ones with quick house ads (or a test network), writing events to a temporary file.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registration.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/sdk/AdSettings.h"
+#include "engine/sdk/SdkServices.h"
+#include "engine/storage/PlayerStore.h"
+#include "engine/storage/ScopedPlayerStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "game/destruction/BreakableRecorder.h"
+#include "game/level/GameEvent.h"
+#include "game/level/Initializator.h"
+#include "game/level/Level.h"
+#include "game/level/ResourceData.h"
+#include "game/level/ResourceManager.h"
+#include "game/level/SoundList.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AdsTimer.h"
+#include "game/services/AnalyticsEventsHandler.h"
+#include "game/ui/FinalUI.h"
+#include "game/ui/TargetIndicator.h"
+#include "game/ui/UI.h"
+#include "game/ui/UICounterHandler.h"
+
+namespace hud_test {
+
+// Sets a registered designer field the way a scene file does.
+inline void SetField(engine::Object* object, std::string_view field, const engine::Value& value) {
+    const engine::ClassInfo* owner = nullptr;
+    const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
+    if (info == nullptr)
+        throw std::logic_error("no field " + std::string(field));
+    info->read(owner->SelfOf(object), value);
+}
+inline engine::Value RefTo(engine::Object* object) {
+    return engine::Value::MakeRef(object);
+}
+
+// Identifiers of the test app and house ads that answer quickly: loads after 0.5 s,
+// interstitials count down 2 s, rewarded ads 4 s.
+inline engine::AdSettings QuickAds() {
+    engine::AdSettings s;
+    s.sdkKey = std::string(43, 'k') + std::string(43, 'Z');
+    s.interstitialAdUnitId = "0123456789abcdef";
+    s.rewardedAdUnitId = "fedcba9876543210";
+    s.house.loadLatencySeconds = 0.5f;
+    s.house.interstitialSeconds = 2.0f;
+    s.house.rewardedSeconds = 4.0f;
+    s.house.seed = 3;
+    return s;
+}
+
+// What one level scene holds, found again after it loaded.
+struct LevelScene {
+    Quillfence::GameMeta::Level* level = nullptr;
+    UI* ui = nullptr;
+    Quillfence::UIHandling::FinalUI* finalUI = nullptr;
+    Quillfence::Environment::BreakableRecorder* recorder = nullptr;
+    AdsManager* ads = nullptr;
+    engine::Canvas* canvas = nullptr;
+    engine::Slider* slider = nullptr;
+    engine::Text* percent = nullptr;
+    engine::Text* damage = nullptr;
+    engine::Text* rewardedState = nullptr;
+    engine::Text* levelName = nullptr;
+    engine::Button* reload = nullptr;
+    engine::Button* skipLevel = nullptr;
+    engine::Button* shooterMode = nullptr;
+    engine::Button* next = nullptr;
+    engine::Button* retry = nullptr;
+    engine::GameObject* kalash = nullptr;
+    engine::GameObject* shooterPanel = nullptr;
+    engine::GameObject* rewardPart[4] = {};
+    engine::UiImage* rewardedImage = nullptr;
+    engine::RectTransform* booster = nullptr;
+    engine::GameObject* loadingScreen = nullptr;
+    engine::UiImage* loadingBar = nullptr;
+    UIHandling::TargetIndicator* indicator = nullptr;
+};
+
+class HudWorld {
+public:
+    static constexpr int kLevels = 10;
+
+    explicit HudWorld(std::filesystem::path analyticsFile) {
+        AdsTimer::Timer = 0.0f;
+        AdsTimer::Finished = false;
+        Initializator::noKalash = false;
+        engine::RenderSystem::Get().UseHeadless(1080, 1920);
+        engine::SdkServices::Get().UseAdSettings(QuickAds());
+        engine::SdkServices::Get().UseAnalyticsOutput(std::move(analyticsFile));
+        std::vector<std::string> paths{"scenes/Boot.json"};
+        for (int i = 1; i <= kLevels; ++i)
+            paths.push_back("scenes/Level" + std::to_string(i) + ".json");
+        engine::SceneManager::SetBuildList(paths);
+        engine::SceneManager::SetSceneLoader([this](const std::string& path, engine::Scene& s) {
+            const auto& list = engine::SceneManager::buildList();
+            for (size_t i = 1; i < list.size(); ++i) {
+                if (list[i] == path) {
+                    BuildLevel(static_cast<int>(i), s);
+                    return;
+                }
+            }
+            throw std::runtime_error("unknown scene " + path);
+        });
+        engine::SampleBuffer samples;
+        samples.frequency = 8000;
+        samples.samples.assign(8000, 0.1f);
+        clip = engine::AudioClip::Create("clip", std::move(samples));
+        resources.Win = clip.get();
+        resources.Lose = clip.get();
+        freeSprite = engine::Sprite::Create("free", engine::Image{});
+        resources.freeRewardedGetBtn = freeSprite.get();
+        animationClip.SetLength(0.5f);
+    }
+    ~HudWorld() {
+        engine::SceneManager::SetSceneLoader({});
+        engine::Time::SetTimeScale(1.0f);
+    }
+
+    // Loads `index` and runs its first frame (creation and first-frame calls).
+    LevelScene Open(int index) {
+        engine::SceneManager::LoadScene(index);
+        rt.Step(dt);
+        rt.Step(dt);
+        return Current();
+    }
+    void Step(int frames = 1) { rt.StepFrames(frames, dt); }
+    // Steps until `done` or `seconds` of frames have run; true when it became true.
+    bool StepUntil(const std::function<bool()>& done, float seconds) {
+        return rt.StepUntil(done, static_cast<int>(seconds / dt) + 1, dt);
+    }
+    int ActiveIndex() const { return engine::SceneManager::GetActiveScene().buildIndex(); }
+
+    LevelScene Current() const {
+        LevelScene s;
+        s.level = Quillfence::GameMeta::Level::CurrentLevel.get();
+        s.ui = engine::Object::FindObjectOfType<UI>();
+        s.finalUI = engine::Object::FindObjectOfType<Quillfence::UIHandling::FinalUI>();
+        s.recorder = engine::Object::FindObjectOfType<Quillfence::Environment::BreakableRecorder>();
+        s.ads = AdsManager::instance.get();
+        auto find = [](const char* name) { return Lookup(name); };
+        s.canvas = find("UI Canvas")->GetComponent<engine::Canvas>();
+        s.slider = find("Progress")->GetComponent<engine::Slider>();
+        s.percent = find("Percent")->GetComponent<engine::Text>();
+        s.damage = find("DamageLbl")->GetComponent<engine::Text>();
+        s.rewardedState = find("DebugRewarded")->GetComponent<engine::Text>();
+        s.levelName = find("DebugLevelName")->GetComponent<engine::Text>();
+        s.reload = find("Reload")->GetComponent<engine::Button>();
+        s.skipLevel = find("SkipLevel")->GetComponent<engine::Button>();
+        s.shooterMode = find("StartShooterMode")->GetComponent<engine::Button>();
+        s.next = find("Continue")->GetComponent<engine::Button>();
+        s.retry = find("Retry")->GetComponent<engine::Button>();
+        s.kalash = find("Kalash");
+        s.shooterPanel = find("ShooterPanel");
+        const char* parts[4] = {"RewardPanel", "NoThanks", "OfferHint", "Rays"};
+        for (int i = 0; i < 4; ++i)
+            s.rewardPart[i] = find(parts[i]);
+        s.rewardedImage = find("Booster")->GetComponent<engine::UiImage>();
+        s.booster = find("Booster")->GetComponent<engine::RectTransform>();
+        s.loadingScreen = find("LoadingScreen");
+        s.loadingBar = find("LoadingBar")->GetComponent<engine::UiImage>();
+        s.indicator = find("Indicator")->GetComponent<UIHandling::TargetIndicator>();
+        return s;
+    }
+
+    // The first T in a scene being built (not searched by the usual lookups yet).
+    template <class T>
+    static T* FindIn(engine::Scene& scene) {
+        for (const auto& root : scene.roots())
+            if (T* t = root->GetComponentInChildren<T>(true))
+                return t;
+        return nullptr;
+    }
+
+    static int32_t Stored(const char* key) { return engine::PlayerStore::GetInt(key); }
+    static void Store(const char* key, int32_t value) { engine::PlayerStore::SetInt(key, value); }
+
+    // Frame time: a quarter of a second unless a test sets another.
+    float dt = 0.25f;
+    engine::Runtime rt;
+    engine::ScopedPlayerStore store;
+    engine::LogCapture log;
+    // HUD settings read while a level scene is built.
+    bool showBooster = true;
+    bool boosterFree = false;
+    std::function<void(int index, engine::Scene& scene)> extraContent;
+
+    std::unique_ptr<engine::AudioClip> clip;
+    std::unique_ptr<engine::Sprite> freeSprite;
+    ResourceData resources;
+    New_Logic::Events::GameEvent onGameStart, onRewardedGranted, onRewardedLoaded;
+    engine::AnimationClip animationClip;
+
+private:
+    // Any object of the loaded scenes by name, inactive ones too.
+    static engine::GameObject* Lookup(std::string_view name) {
+        for (engine::Transform* t : engine::Object::FindObjectsOfType<engine::Transform>(true))
+            if (t->gameObject()->name() == name)
+                return t->gameObject();
+        throw std::logic_error("no object " + std::string(name));
+    }
+
+    engine::GameObject* Add(engine::Scene& scene, const char* name, engine::Transform* parent,
+                            bool withRect = true) {
+        engine::GameObject* g = engine::GameObject::CreateIn(scene, name, parent);
+        if (withRect)
+            g->AddComponent<engine::RectTransform>();
+        return g;
+    }
+    engine::Animation* Animated(engine::GameObject* g) {
+        auto* a = g->AddComponent<engine::Animation>();
+        a->SetPlayAutomatically(false);
+        a->SetClip(&animationClip);
+        return a;
+    }
+    engine::Text* Label(engine::Scene& scene, const char* name, engine::Transform* parent) {
+        return Add(scene, name, parent)->AddComponent<engine::Text>();
+    }
+    engine::Button* ButtonNamed(engine::Scene& scene, const char* name, engine::Transform* parent) {
+        engine::GameObject* g = Add(scene, name, parent);
+        g->AddComponent<engine::UiImage>();
+        return g->AddComponent<engine::Button>();
+    }
+
+    void BuildHud(engine::Scene& scene, engine::GameObject* canvas) {
+        using engine::GameObject;
+        engine::Transform* root = canvas->transform();
+        auto* ui = canvas->AddComponent<UI>();
+        GameObject* progress = Add(scene, "Progress", root);
+        auto* slider = progress->AddComponent<engine::Slider>();
+        GameObject* fill = Add(scene, "Fill", progress->transform());
+        fill->AddComponent<engine::UiImage>();
+        SetField(slider, "_fillRect", RefTo(fill->GetComponent<engine::RectTransform>()));
+        SetField(ui, "_slider", RefTo(slider));
+        SetField(ui, "_textValue", RefTo(Label(scene, "Percent", progress->transform())));
+        auto* audio = canvas->AddComponent<engine::AudioSource>();
+        audio->SetPlayOnAwake(false);
+        SetField(ui, "_audio", RefTo(audio));
+        ui->_startShooterMode = ButtonNamed(scene, "StartShooterMode", root);
+        ui->_reload = ButtonNamed(scene, "Reload", root);
+        ui->skipLevelBut = ButtonNamed(scene, "SkipLevel", root);
+        GameObject* panel = Add(scene, "RewardPanel", root);
+        Animated(panel);
+        GameObject* decline = Add(scene, "NoThanks", root);
+        decline->SetActive(false);
+        GameObject* hint = Add(scene, "OfferHint", root);
+        GameObject* rays = Add(scene, "Rays", root);
+        ui->goReward = {panel, decline, hint, rays};
+        GameObject* kalash = GameObject::CreateIn(scene, "Kalash", root);
+        Animated(kalash);
+        ui->Kalash = kalash;
+        SetField(ui, "_shooterPanel", RefTo(Add(scene, "ShooterPanel", root)));
+        GameObject* booster = Add(scene, "Booster", root);
+        booster->GetComponent<engine::RectTransform>()->SetAnchoredPosition({200, 0});
+        SetField(ui, "_rewardedImage", RefTo(booster->AddComponent<engine::UiImage>()));
+        SetField(ui, "_boosterBtn", RefTo(booster->AddComponent<UICounterHandler>()));
+        SetField(ui, "_message", RefTo(Label(scene, "Message", root)));
+        GameObject* damagePanel = Add(scene, "DamagePanel", root);
+        SetField(ui, "_damageLbl", RefTo(Label(scene, "DamageLbl", damagePanel->transform())));
+        SetField(ui, "_damageLayout", RefTo(damagePanel->GetComponent<engine::RectTransform>()));
+        SetField(ui, "_showBooster", showBooster);
+        GameObject* indicator = Add(scene, "Indicator", root);
+        auto* arrow = indicator->AddComponent<UIHandling::TargetIndicator>();
+        SetField(arrow, "_canvasRect", RefTo(canvas->GetComponent<engine::RectTransform>()));
+        SetField(ui, "_furnitureIndicator", RefTo(arrow));
+        GameObject* loading = Add(scene, "LoadingScreen", root);
+        loading->SetActive(false);
+        SetField(ui, "_loadingScreen", RefTo(loading));
+        GameObject* bar = Add(scene, "LoadingBar", loading->transform());
+        SetField(ui, "_loadingScreenProgressBar", RefTo(bar->AddComponent<engine::UiImage>()));
+        SetField(ui, "_debugLevelNameLbl", RefTo(Label(scene, "DebugLevelName", root)));
+        SetField(ui, "_debugRewardedLbl", RefTo(Label(scene, "DebugRewarded", root)));
+    }
+
+    void BuildFinalScreen(engine::Scene& scene, engine::GameObject* canvas) {
+        using engine::GameObject;
+        engine::Transform* root = canvas->transform();
+        auto* finalUI = canvas->AddComponent<Quillfence::UIHandling::FinalUI>();
+        SetField(finalUI, "_retryButton", RefTo(ButtonNamed(scene, "Retry", root)));
+        SetField(finalUI, "_continueButton", RefTo(ButtonNamed(scene, "Continue", root)));
+        GameObject* win = Add(scene, "WinImage", root);
+        GameObject* lose = Add(scene, "LoseImage", root);
+        win->SetActive(false);
+        lose->SetActive(false);
+        SetField(finalUI, "_winImage", RefTo(win));
+        SetField(finalUI, "_loseImage", RefTo(lose));
+        SetField(finalUI, "_sliderAnim", RefTo(Animated(Add(scene, "SliderAnim", root))));
+        SetField(finalUI, "_winDamageLbl", RefTo(Label(scene, "WinDamage", root)));
+        SetField(finalUI, "_looseDamageLbl", RefTo(Label(scene, "LoseDamage", root)));
+    }
+
+    void BuildLevel(int index, engine::Scene& scene) {
+        using engine::GameObject;
+        GameObject* camera = GameObject::CreateIn(scene, "Main Camera");
+        camera->SetTag("MainCamera");
+        camera->AddComponent<engine::Camera>();
+
+        GameObject* canvas = Add(scene, "UI Canvas", nullptr);
+        canvas->AddComponent<engine::Canvas>();
+        BuildHud(scene, canvas);
+        BuildFinalScreen(scene, canvas);
+
+        auto* recorder = GameObject::CreateIn(scene, "Recorder")
+                             ->AddComponent<Quillfence::Environment::BreakableRecorder>();
+        Animated(GameObject::CreateIn(scene, "loadImage"));
+
+        GameObject* services = GameObject::CreateIn(scene, "Services");
+        auto* ads = services->AddComponent<AdsManager>();
+        SetField(ads, "_onRewardedGranted", RefTo(&onRewardedGranted));
+        SetField(ads, "_onRewardedLoaded", RefTo(&onRewardedLoaded));
+        SetField(ads, "_isBoosterFree", boosterFree);
+        services->AddComponent<AnalyticsEventsHandler>();
+        GameObject* timer = GameObject::CreateIn(scene, "AdsTimer");
+        timer->SetTag("Timer");
+        timer->AddComponent<AdsTimer>();
+
+        GameObject* environment = GameObject::CreateIn(scene, "Environment");
+        auto* level = environment->AddComponent<Quillfence::GameMeta::Level>();
+        auto* audio = environment->AddComponent<engine::AudioSource>();
+        audio->SetPlayOnAwake(false);
+        auto* sounds = environment->AddComponent<SoundList>();
+        sounds->Win = clip.get();
+        sounds->Lose = clip.get();
+        sounds->Select_AK_Minigun = clip.get();
+        level->LastLevel = index == kLevels;
+        SetField(level, "_finalUI", RefTo(canvas->GetComponent<Quillfence::UIHandling::FinalUI>()));
+        SetField(level, "_mainUi", RefTo(canvas->GetComponent<UI>()));
+        SetField(level, "_recorder", RefTo(recorder));
+        SetField(level, "_levelSoundList", RefTo(sounds));
+        SetField(level, "_levelAudio", RefTo(audio));
+        SetField(level, "_onGameStart", RefTo(&onGameStart));
+        if (extraContent)
+            extraContent(index, scene);
+        // Last: the manager leaves the scene's roots in its creation call.
+        GameObject::CreateIn(scene, "Resources")->AddComponent<ResourceManager>()->Resources =
+            &resources;
+    }
+};
+
+// A fresh folder under the test temp dir, removed with its contents at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = ::testing::TempDir() + "hs-hud-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::vector<std::string> ReadLines(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+}  // namespace hud_test
