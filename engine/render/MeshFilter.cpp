@@ -19,4 +19,12 @@ Mesh* MeshFilter::mesh() {
     return instance_.get();
 }
 
+void MeshFilter::CopyFrom(const Component& source) {
+    const auto& from = static_cast<const MeshFilter&>(source);
+    if (from.instance_ && sharedMesh_.get() == from.instance_.get()) {
+        instance_ = std::make_unique<Mesh>(*from.instance_);
+        sharedMesh_ = instance_.get();
+    }
+}
+
 }  // namespace engine

@@ -19,6 +19,9 @@ class MeshFilter : public Component {
     /// Same as SetSharedMesh.
     void SetMesh(Mesh* mesh) { SetSharedMesh(mesh); }
 
+    /// A copy gets its own copy of the source's own mesh (see mesh()).
+    void CopyFrom(const Component& source) override;
+
 private:
     Ref<Mesh> sharedMesh_;
     std::unique_ptr<Mesh> instance_;

@@ -75,4 +75,17 @@ void Renderer::OnDestroy() {
     instances_.clear();
 }
 
+void Renderer::CopyFrom(const Component& source) {
+    const auto& from = static_cast<const Renderer&>(source);
+    for (auto& entry : materials_) {
+        for (const auto& own : from.instances_) {
+            if (entry.get() != own.get())
+                continue;
+            instances_.push_back(std::make_unique<Material>(*own));
+            entry = instances_.back().get();
+            break;
+        }
+    }
+}
+
 }  // namespace engine

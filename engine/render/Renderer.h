@@ -56,6 +56,8 @@ class Renderer : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    /// A copy gets its own copies of the source's own materials (see material()).
+    void CopyFrom(const Component& source) override;
 
 private:
     Material* Own(Material* source);

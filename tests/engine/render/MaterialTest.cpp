@@ -104,3 +104,27 @@ TEST(Renderer, InstanceMaterialsAreMadeOnceAndLeaveTheSharedOnesAlone) {
     Object::DestroyImmediate(chair);
     EXPECT_FALSE(handle);
 }
+
+TEST(Renderer, CopiesOfAnObjectOwnCopiesOfItsOwnMaterialsAndMesh) {
+    Runtime rt;
+    auto box = PrimitiveMesh::Box();
+    Material wood, shared;
+    GameObject* chair = GameObject::Create("Chair");
+    auto* filter = chair->AddComponent<MeshFilter>();
+    filter->SetSharedMesh(box.get());
+    auto* renderer = chair->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterials({&wood, &shared});
+    renderer->material()->SetColor(Color::red);
+    filter->mesh()->SetTriangles({0, 1, 2});
+
+    GameObject* copy = Object::Instantiate(chair);
+    Object::DestroyImmediate(chair);
+    auto* copied = copy->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(copied->sharedMaterials()[0]);
+    EXPECT_EQ(copied->sharedMaterials()[0]->color(), Color::red);
+    EXPECT_EQ(copied->sharedMaterials()[1].get(), &shared) << "shared materials stay shared";
+    Mesh* mesh = copy->GetComponent<MeshFilter>()->sharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(mesh, box.get());
+    EXPECT_EQ(mesh->triangles().size(), 3u);
+}
