@@ -201,7 +201,12 @@ void Runtime::Awaken(GameObject* root) {
         if (!root->activeInHierarchy()) return;
         ComponentEnable(c);
     }
-    for (size_t i = 0; i < root->children_.size(); ++i) Awaken(root->children_[i].get());
+    // A child may re-parent or destroy itself while waking: walk a snapshot.
+    std::vector<Ref<GameObject>> children;
+    children.reserve(root->children_.size());
+    for (auto& c : root->children_) children.emplace_back(c.get());
+    for (auto& child : children)
+        if (GameObject* c = child.get(); c != nullptr && c->parent_ == root) Awaken(c);
 }
 
 void Runtime::ComponentAwake(Component* c) {
@@ -624,7 +629,12 @@ void Runtime::ActivateScene(std::unique_ptr<Scene> scene) {
     active_ = std::move(scene);
     active_->loaded_ = true;
     for (auto& root : active_->roots_) root->SetSceneRecursive(active_.get());
-    for (size_t i = 0; i < active_->roots_.size(); ++i) Awaken(active_->roots_[i].get());
+    // Roots may move to the persistent scene while waking: walk a snapshot.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(active_->roots_.size());
+    for (auto& r : active_->roots_) roots.emplace_back(r.get());
+    for (auto& root : roots)
+        if (GameObject* r = root.get()) Awaken(r);
     SceneManager::sceneLoaded().Invoke(*active_);
 }
 
