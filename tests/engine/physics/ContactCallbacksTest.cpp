@@ -140,12 +140,13 @@ TEST_F(ContactCallbacks, PairsEndWhenASideLeaves) {
         ContactLog* onFloor = Listen(floor, "floor");
         Run(3);
         log.clear();
+        const Ref<GameObject> handle(box);
         r.end(box);
         // At once, while the collider still exists; the side that left does not hear it.
         EXPECT_EQ(log, (Lines{"floor CollisionExit Box"}));
         EXPECT_TRUE(Frame().empty());
         Object::DestroyImmediate(onFloor);
-        if (IsAlive(box))
+        if (handle)
             Object::DestroyImmediate(box);
     }
 }
