@@ -20,6 +20,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 
 using namespace engine;
 
@@ -44,7 +48,7 @@ void WriteSmoothedNormals(Mesh& mesh) {
 }
 
 // The fixed test scene: a floor, three coloured boxes, an outlined box, a particle, a sprite,
-// a light from the left, and a UI panel with a small checker image over the bottom.
+// a light from the left, and a UI panel with a title and a small checker image at the bottom.
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,8 +123,32 @@ protected:
         checker.width = 2;
         checker.height = 2;
         checker.rgba = {255, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255};
+        // The UI: a dark panel along the bottom (1080 x 240 canvas units, half that on this
+        // screen) with a white title on it.
+        GameObject* canvasObject = GameObject::Create("UI Canvas");
+        canvasObject->AddComponent<RectTransform>();
+        canvasObject->AddComponent<Canvas>();
+        auto element = [&](const char* name, Transform* parent) {
+            GameObject* go = GameObject::Create(name);
+            go->transform()->SetParent(parent, false);
+            auto* rect = go->AddComponent<RectTransform>();
+            rect->SetAnchorMin({0, 0});
+            rect->SetAnchorMax({1, 0});
+            rect->SetPivot({0.5f, 0});
+            rect->SetSizeDelta({0, 240});
+            rect->SetAnchoredPosition({0, 0});
+            return go;
+        };
+        GameObject* panel = element("Panel", canvasObject->transform());
+        panel->AddComponent<UiImage>()->SetColor(Color(0, 0, 0, 0.8f));
+        GameObject* title = element("Title", panel->transform());
+        auto* text = title->AddComponent<Text>();
+        text->SetText("SMASH IT ALL");
+        text->SetFontSize(90);
+        text->SetAlignment(TextAnchor::MiddleLeft);
+        text->SetColor(Color::white);
+        // Added after the canvas's own source, so drawn over the panel.
         system->AddOverlaySource([this](UiBatch& batch) {
-            batch.quads.push_back({{0, 0}, {540, 120}, {0, 0}, {1, 1}, nullptr, {0, 0, 0, 0.8f}});
             batch.quads.push_back({{400, 20}, {464, 84}, {0, 0}, {1, 1}, &checker});
         });
     }
@@ -222,9 +250,20 @@ TEST_F(ScreenshotTest, TestSceneHasItsColoursWhereExpected) {
     EXPECT_NEAR(marker.g, 0.6f, 0.02f);
     EXPECT_NEAR(marker.b, 0.2f, 0.02f);
 
-    // The UI panel darkens what is under it; the checker shows its texels.
-    const Rgb panel = At(shot, 200, 60);
+    // The UI panel darkens what is under it, the title's letters show on its left half, and
+    // the checker shows its texels.
+    const Rgb panel = At(shot, 380, 110);
     EXPECT_LT(panel.luminance(), 0.25f);
+    int bright = 0, dark = 0;
+    for (int y = 40; y < 80; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            const float l = At(shot, static_cast<float>(x), static_cast<float>(y)).luminance();
+            bright += l > 0.8f;
+            dark += l < 0.25f;
+        }
+    }
+    EXPECT_GT(bright, 300) << "letter strokes";
+    EXPECT_GT(dark, 3000) << "panel between the letters";
     const Rgb texel00 = At(shot, 416, 36), texel11 = At(shot, 448, 68);
     const Rgb texel10 = At(shot, 448, 36);
     EXPECT_GT(texel00.r, 0.9f);
@@ -236,7 +275,7 @@ TEST_F(ScreenshotTest, TestSceneHasItsColoursWhereExpected) {
     const RenderStats& stats = system->lastFrameStats();
     EXPECT_EQ(stats.cameras, 1);
     EXPECT_EQ(stats.particles, 1);
-    EXPECT_EQ(stats.overlayQuads, 2);
+    EXPECT_GT(stats.overlayQuads, 2);
     EXPECT_GT(stats.drawCalls, 0);
 }
 
