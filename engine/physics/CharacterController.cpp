@@ -48,7 +48,7 @@ Vector3 CharacterController::WorldCenter() const {
 }
 
 PhysicsId CharacterController::CreateIn(PhysicsWorld& w, PhysicsId) {
-    return w.CreateController(WorldShape(), WorldCenter(), gameObject()->layer(), isTrigger_, this);
+    return w.CreateController(WorldShape(), WorldCenter(), gameObject()->layer(), isTrigger_);
 }
 
 void CharacterController::PushPose(PhysicsWorld& w) {

@@ -30,7 +30,10 @@ Rigidbody* Collider::attachedRigidbody() const {
     return space_ != nullptr ? body_ : nullptr;
 }
 
-void Collider::GetBounds(Vector3& min, Vector3& max) const {
+void Collider::GetBounds(Vector3& min, Vector3& max) {
+    // Its body may have moved too: bring everything up to date, bodies first.
+    if (space_ != nullptr && transform()->version() != version_)
+        PhysicsSystem::Get().SyncTransforms();
     if (PhysicsWorld* w = world()) {
         w->GetColliderBounds(id_, min, max);
         return;
@@ -59,7 +62,7 @@ void Collider::OnTransformParentChanged() {
 PhysicsId Collider::CreateIn(PhysicsWorld& w, PhysicsId body) {
     const Transform* t = transform();
     return w.CreateCollider(BuildShape(), t->position(), t->rotation(), t->lossyScale(),
-                            gameObject()->layer(), isTrigger_, body, this);
+                            gameObject()->layer(), isTrigger_, body);
 }
 
 void Collider::PushPose(PhysicsWorld& w) {

@@ -30,8 +30,9 @@ class Collider : public Component {
     void SetTrigger(bool isTrigger);
     /// The rigid body the collider moves with; null when static (or not in the world).
     Rigidbody* attachedRigidbody() const;
-    /// World bounds as (min, max); both the object's position when not in the world.
-    void GetBounds(Vector3& min, Vector3& max) const;
+    /// World bounds as (min, max), where the object is now; both its position when the
+    /// collider is not in the world.
+    void GetBounds(Vector3& min, Vector3& max);
 
     /// Handle in its world; 0 while not taking part.
     PhysicsId physicsId() const { return id_; }

@@ -50,6 +50,11 @@ void MeshCollider::SetTriangles(CollisionMesh mesh) {
     ShapeChanged();
 }
 
+void MeshCollider::CopyFrom(const Component& source) {
+    if (const auto* other = dynamic_cast<const MeshCollider*>(&source))
+        triangles_ = other->triangles_;
+}
+
 std::shared_ptr<const CollisionMesh> MeshCollider::Geometry() const {
     const TriangleMeshSource* source = sharedMesh_.get();
     if (source == nullptr) {

@@ -23,6 +23,9 @@ class MeshCollider : public Collider {
     /// Triangles used while no shared mesh is set; checked like SetSharedMesh.
     void SetTriangles(CollisionMesh mesh);
 
+    /// Copies carry the triangle list given in code.
+    void CopyFrom(const Component& source) override;
+
 protected:
     PhysicsShape BuildShape() const override;
     void CheckGeometry() override;

@@ -147,8 +147,4 @@ int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius,
     return static_cast<int>(count);
 }
 
-void Physics::SyncTransforms() {
-    PhysicsSystem::Get().SyncTransforms();
-}
-
 }  // namespace engine

@@ -59,13 +59,6 @@ void PhysicsSystem::SetSettings(const PhysicsSettings& settings) {
         s->world->SetSettings(settings_);
 }
 
-PhysicsWorld* PhysicsSystem::FindWorld(const Scene& scene) const {
-    for (const auto& s : spaces_)
-        if (s->scene == &scene)
-            return s->world.get();
-    return nullptr;
-}
-
 const std::vector<detail::PhysicsSpace*>& PhysicsSystem::QuerySpaces() {
     SyncIfStale();
     querySpaces_.clear();

@@ -34,8 +34,6 @@ public:
     /// Applies to every world at once.
     void SetSettings(const PhysicsSettings& settings);
 
-    /// The world of a scene; null until something physical joins it.
-    PhysicsWorld* FindWorld(const Scene& scene) const;
     /// Worlds in query order, the active scene's first; valid until the next call.
     const std::vector<detail::PhysicsSpace*>& QuerySpaces();
 

@@ -526,10 +526,6 @@ void* PhysicsWorld::bodyUser(PhysicsId body) const {
     return impl_->Body(body).user;
 }
 
-const PhysicsBodyDesc& PhysicsWorld::bodyDesc(PhysicsId body) const {
-    return impl_->Body(body).desc;
-}
-
 void PhysicsWorld::SetMass(PhysicsId id, float mass) {
     BodyRec& b = impl_->Body(id);
     b.desc.mass = mass;
@@ -682,32 +678,6 @@ void PhysicsWorld::AddForceAtPosition(PhysicsId id, const Vector3& force, const 
     rb.activate(true);
 }
 
-void PhysicsWorld::AddTorque(PhysicsId id, const Vector3& torque, ForceMode mode) {
-    Impl& w = *impl_;
-    w.Flush();
-    BodyRec& b = w.Body(id);
-    if (b.desc.isKinematic)
-        return;
-    btRigidBody& rb = *b.rb;
-    const btVector3 t = ToBt(torque);
-    switch (mode) {
-        case ForceMode::Force:
-            rb.applyTorque(t);
-            break;
-        case ForceMode::Impulse:
-            rb.applyTorqueImpulse(t);
-            break;
-        // Mass-independent modes scale by the inertia so that every body turns alike.
-        case ForceMode::Acceleration:
-            rb.applyTorque(rb.getInvInertiaTensorWorld().inverse() * t);
-            break;
-        case ForceMode::VelocityChange:
-            rb.applyTorqueImpulse(rb.getInvInertiaTensorWorld().inverse() * t);
-            break;
-    }
-    rb.activate(true);
-}
-
 void PhysicsWorld::AddExplosionForce(PhysicsId id, float strength, const Vector3& center,
                                      float radius, float upwardsModifier, ForceMode mode) {
     Impl& w = *impl_;
@@ -759,7 +729,7 @@ const std::vector<PhysicsId>& PhysicsWorld::movedBodies() const {
 
 PhysicsId PhysicsWorld::CreateCollider(const PhysicsShape& shape, const Vector3& position,
                                        const Quaternion& rotation, const Vector3& scale, int layer,
-                                       bool isTrigger, PhysicsId body, void* user) {
+                                       bool isTrigger, PhysicsId body) {
     Impl& w = *impl_;
     CheckLayer(layer);
     CheckMesh(shape);
@@ -767,7 +737,6 @@ PhysicsId PhysicsWorld::CreateCollider(const PhysicsShape& shape, const Vector3&
         w.Body(body);
     auto c = std::make_unique<ColliderRec>();
     c->id = static_cast<PhysicsId>(w.colliders.size());
-    c->user = user;
     c->shape = shape;
     c->position = position;
     c->rotation = rotation;
@@ -797,22 +766,6 @@ void PhysicsWorld::DestroyCollider(PhysicsId id, std::vector<PhysicsContactEvent
     // Whatever rested on it must notice that it is gone.
     if (placed)
         w.WakeAround(lo, hi);
-}
-
-void* PhysicsWorld::colliderUser(PhysicsId id) const {
-    return impl_->Collider(id).user;
-}
-
-PhysicsId PhysicsWorld::colliderBody(PhysicsId id) const {
-    return impl_->Collider(id).body;
-}
-
-bool PhysicsWorld::isTrigger(PhysicsId id) const {
-    return impl_->Collider(id).trigger;
-}
-
-int PhysicsWorld::colliderLayer(PhysicsId id) const {
-    return impl_->Collider(id).layer;
 }
 
 void PhysicsWorld::SetColliderShape(PhysicsId id, const PhysicsShape& shape) {
@@ -947,12 +900,11 @@ void PhysicsWorld::GetColliderBounds(PhysicsId id, Vector3& min, Vector3& max) {
 // ---- controllers ----
 
 PhysicsId PhysicsWorld::CreateController(const ControllerShape& shape, const Vector3& center,
-                                         int layer, bool isTrigger, void* user) {
+                                         int layer, bool isTrigger) {
     Impl& w = *impl_;
     CheckLayer(layer);
     auto c = std::make_unique<ColliderRec>();
     c->id = static_cast<PhysicsId>(w.colliders.size());
-    c->user = user;
     c->controller = true;
     c->controllerShape = shape;
     c->position = center;

@@ -41,7 +41,6 @@ public:
     /// Its colliders stay, as static colliders, until attached elsewhere or destroyed.
     void DestroyBody(PhysicsId body);
     void* bodyUser(PhysicsId body) const;
-    const PhysicsBodyDesc& bodyDesc(PhysicsId body) const;
 
     void SetMass(PhysicsId body, float mass);
     void SetDrag(PhysicsId body, float drag, float angularDrag);
@@ -73,7 +72,6 @@ public:
     void AddForce(PhysicsId body, const Vector3& force, ForceMode mode);
     void AddForceAtPosition(PhysicsId body, const Vector3& force, const Vector3& worldPoint,
                             ForceMode mode);
-    void AddTorque(PhysicsId body, const Vector3& torque, ForceMode mode);
     /// A blast at `center`: bodies within `radius` of it (measured to the nearest point of their
     /// bounds; radius 0 reaches everywhere) are pushed away from it with `strength` falling off
     /// linearly to 0 at the radius, along the line from a point `upwardsModifier` below the
@@ -93,16 +91,11 @@ public:
     /// `body` (0: static).
     PhysicsId CreateCollider(const PhysicsShape& shape, const Vector3& position,
                              const Quaternion& rotation, const Vector3& scale, int layer,
-                             bool isTrigger, PhysicsId body, void* user = nullptr);
+                             bool isTrigger, PhysicsId body);
     /// Ends its contacts: their exits go to `endedPairs` when given, else they lead the next
     /// step's events.
     void DestroyCollider(PhysicsId collider,
                          std::vector<PhysicsContactEvent>* endedPairs = nullptr);
-    void* colliderUser(PhysicsId collider) const;
-    /// The body it moves with (0 when static or a controller).
-    PhysicsId colliderBody(PhysicsId collider) const;
-    bool isTrigger(PhysicsId collider) const;
-    int colliderLayer(PhysicsId collider) const;
 
     void SetColliderShape(PhysicsId collider, const PhysicsShape& shape);
     /// Pose of its scene object; a change of its place relative to its body moves it on the body.
@@ -121,7 +114,7 @@ public:
     /// An upright capsule centred at `center` that moves only by MoveController and counts as a
     /// kinematic body for contacts. Its handle is a collider handle.
     PhysicsId CreateController(const ControllerShape& shape, const Vector3& center, int layer,
-                               bool isTrigger, void* user = nullptr);
+                               bool isTrigger);
     void SetControllerShape(PhysicsId controller, const ControllerShape& shape);
     const ControllerShape& controllerShape(PhysicsId controller) const;
     /// Teleports the capsule.

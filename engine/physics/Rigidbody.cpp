@@ -149,19 +149,9 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
         w->AddForce(id_, force, mode);
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
-    if (PhysicsWorld* w = world())
-        w->AddForce(id_, w->bodyRotation(id_) * force, mode);
-}
-
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
     if (PhysicsWorld* w = world())
         w->AddForceAtPosition(id_, force, position, mode);
-}
-
-void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (PhysicsWorld* w = world())
-        w->AddTorque(id_, torque, mode);
 }
 
 void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition,

@@ -69,11 +69,8 @@ class Rigidbody : public Component {
 
     /// Ignored while kinematic or inactive; wakes the body.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
-    /// `force` is in the body's local axes.
-    void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vector3& force, const Vector3& position,
                             ForceMode mode = ForceMode::Force);
-    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     /// A blast of `explosionForce` at `explosionPosition`: reaches the body when its bounds come
     /// within `explosionRadius` (0: any distance), falls off linearly to nothing at the radius,
     /// pushes from a point `upwardsModifier` below the centre (so it lifts) and is applied at

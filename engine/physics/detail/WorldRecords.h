@@ -57,7 +57,6 @@ struct ObjectInfo {
 
 struct ColliderRec {
     PhysicsId id = 0;
-    void* user = nullptr;
     PhysicsShape shape;
     /// Pose and lossy scale of the collider's scene object.
     Vector3 position;

@@ -112,6 +112,18 @@ TEST_F(MeshColliderTest, EditedSharedMeshIsPickedUp) {
     EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
 }
 
+TEST_F(MeshColliderTest, InstantiatedCopyKeepsTheTrianglesGivenInCode) {
+    Object::DestroyImmediate(floor);
+    MeshCollider* original = MeshAt("Ground", Vector3::zero, Ground(), false, false);
+    GameObject* copy =
+        Object::Instantiate(original->gameObject(), {0, -3, 0}, Quaternion::identity);
+    Object::DestroyImmediate(original->gameObject());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 5, 1}, Vector3::down, hit));
+    EXPECT_EQ(hit.collider->gameObject(), copy);
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
+}
+
 TEST_F(MeshColliderTest, BrokenTrianglesAreRefusedAndTheOldGeometryStays) {
     MeshCollider* mc = MeshAt("Ground", {0, 3, 0}, Ground(), false, false);
     CollisionMesh broken = Ground();

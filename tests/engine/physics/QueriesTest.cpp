@@ -130,6 +130,21 @@ TEST_F(QueriesTest, NonAllocFillsAtMostTheBufferInTheSameOrder) {
     EXPECT_EQ(big[9], nullptr);
 }
 
+TEST_F(QueriesTest, ColliderBoundsFollowRotationAndScale) {
+    solid->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+    solid->transform()->SetLocalScale({2, 1, 1});
+    Vector3 lo, hi;
+    solid->GetComponent<Collider>()->GetBounds(lo, hi);
+    // A 2 x 1 x 1 box turned by 45 degrees spans 1.5 / sqrt(2) either side in x and z.
+    const float half = 1.5f / std::sqrt(2.0f);
+    EXPECT_NEAR(hi.x, half, 1e-3f);
+    EXPECT_NEAR(lo.z, 6 - half, 1e-3f);
+    EXPECT_NEAR(hi.y - lo.y, 1.0f, 1e-3f);
+    trigger->SetActive(false);
+    trigger->GetComponent<Collider>()->GetBounds(lo, hi);
+    EXPECT_EQ(lo, Vector3(0, 1, 3)) << "out of the world: its position";
+}
+
 TEST_F(QueriesTest, QueriesSeeTransformsMovedThisFrame) {
     solid->transform()->SetPosition({0, 1, 20});
     RaycastHit hit;

@@ -177,6 +177,15 @@ TEST_F(RigidbodyTest, RestingBodySleepsAndAPushWakesIt) {
     EXPECT_FALSE(rb->IsSleeping());
     Run(5);
     EXPECT_GT(box->transform()->position().z, 0.1f);
+    // Put to sleep by hand it stops where it is, until woken.
+    rb->Sleep();
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(rb->velocity(), Vector3::zero);
+    const Vector3 resting = box->transform()->position();
+    Run(5);
+    EXPECT_EQ(box->transform()->position(), resting);
+    rb->WakeUp();
+    EXPECT_FALSE(rb->IsSleeping());
 }
 
 TEST_F(RigidbodyTest, ChildCollidersJoinTheNearestBodyAndLeaveOnReparent) {
