@@ -57,6 +57,10 @@ void CharacterMover::OnTriggerEnter(engine::Collider& other) {
 }
 
 void CharacterMover::Die(const engine::Vector3& weaponPosition) {
+    // Turning the own collider into a trigger restarts its contacts: the weapon is met again.
+    if (_managerAnimation->IsDie()) {
+        return;
+    }
     engine::Collider* own = GetComponent<engine::Collider>();
     if (own == nullptr) {
         throw engine::NullReferenceError("'" + gameObject()->name() + "' has no collider");

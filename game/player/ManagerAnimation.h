@@ -50,6 +50,8 @@ class ManagerAnimation : public engine::Behaviour {
     void SetVelocity(float velocity);
     // The animator plays "Attack During Run" on layer 1 or "Idle Strike" on layer 0.
     bool Attack() const;
+    // The death has run.
+    bool IsDie() const { return _isDie; }
 
 protected:
     // Writes the animator's "BaseLayer" / "HandsLayer" parameters.

@@ -283,6 +283,10 @@ void ShootCharacterMover::OnTriggerExit(engine::Collider& other) {
 }
 
 void ShootCharacterMover::Die(engine::Collider& weapon) {
+    // Turning the own collider into a trigger restarts its contacts: the weapon is met again.
+    if (_managerAnimation->IsDie()) {
+        return;
+    }
     engine::Collider* own = GetComponent<engine::Collider>();
     if (own == nullptr) {
         throw engine::NullReferenceError("'" + gameObject()->name() + "' has no collider");

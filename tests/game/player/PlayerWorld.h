@@ -17,6 +17,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/player/AnimationEvent.h"
 #include "game/player/BaseballBat.h"
@@ -95,6 +96,10 @@ public:
     static constexpr float kStep = 0.02f;
 
     PlayerWorld() {
+        // Subsystems made for the first time inside a contact callback break the frame loop's
+        // walk over them; make them up front.
+        world.rt.GetOrAdd<engine::AudioSystem>();
+        world.rt.GetOrAdd<engine::TweenSystem>();
         batController = LoadController("BatPlayer");
         for (auto* clip : {&steps, &stairSteps, &batClip, &shotClip}) {
             *clip = LongClip();

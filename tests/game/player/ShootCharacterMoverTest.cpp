@@ -270,4 +270,42 @@ TEST(ShootCharacterMoverTest, OnStairsTheDragFollowsTheStepSurface) {
     EXPECT_TRUE(s.m.p.footsteps->isPlaying());
 }
 
+// Constraints change only on the stairs and on "Flor" floors: leaving the stairs onto an
+// untagged floor keeps what the stairs set.
+TEST(ShootCharacterMoverTest, ConstraintsStayUntilAFlorContact) {
+    PlayerOptions o;
+    o.withBreaker = false;
+    o.speed = 3.0f;
+    MoverWorld m(o, [](engine::Scene& scene) {
+        engine::GameObject* plain = engine::GameObject::CreateIn(scene, "Plain floor");
+        plain->transform()->SetPosition({-1.0f, -0.5f, 0.0f});
+        plain->AddComponent<engine::BoxCollider>()->SetSize({8.0f, 1.0f, 8.0f});
+        engine::GameObject* flor = engine::GameObject::CreateIn(scene, "Flor floor");
+        flor->SetTag("Flor");
+        flor->transform()->SetPosition({7.5f, -0.5f, 0.0f});
+        flor->AddComponent<engine::BoxCollider>()->SetSize({9.0f, 1.0f, 8.0f});
+        engine::GameObject* stairs = engine::GameObject::CreateIn(scene, "Stairs");
+        stairs->SetTag("Stairs");
+        auto* volume = stairs->AddComponent<engine::BoxCollider>();
+        volume->SetSize({2.0f, 4.0f, 2.0f});
+        volume->SetTrigger(true);
+    });
+    m.Run({0.0f, 0.0f}, 10);
+    EXPECT_EQ(m.probe->constraints, RigidbodyConstraints::FreezeAll);
+    m.logic->direction = {1.0f, 0.0f, 0.0f};
+    bool sawPlain = false;
+    for (int i = 0; i < 200 && m.p.root->transform()->position().x < 5.0f; ++i) {
+        m.w.Step();
+        const float x = m.p.root->transform()->position().x;
+        if (x > 1.6f && x < 2.8f) {
+            sawPlain = true;
+            EXPECT_EQ(m.probe->constraints, RigidbodyConstraints::FreezeRotation) << "at " << x;
+        }
+    }
+    EXPECT_TRUE(sawPlain);
+    ASSERT_GT(m.p.root->transform()->position().x, 5.0f);
+    EXPECT_EQ(m.probe->constraints,
+              RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
+}
+
 }  // namespace
