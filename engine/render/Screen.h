@@ -11,7 +11,8 @@ public:
     /// Pixels per screen point (1 headless and on ordinary displays).
     static float pixelScale();
 
-    /// Kept up to date by the render system; tests set it to lay out for another size.
+    /// The render system sets it from its target (on UseWindow, UseHeadless and every frame);
+    /// with a render system, change the size through RenderSystem::UseHeadless instead.
     /// Both sides at least 1 pixel (smaller values are raised to 1).
     static void SetSize(int width, int height, float pixelScale = 1.0f);
 };
