@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/sdk/AdNetwork.h"
+#include "engine/sdk/SdkServices.h"
+#include "engine/storage/ScopedPlayerStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextMesh.h"
+#include "game/level/GameEvent.h"
+#include "game/level/Level.h"
+#include "game/services/AdsTimer.h"
+#include "game/ui/RewardView.h"
+#include "game/ui/UI.h"
+#include "tests/game/ui/HudWorld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Level scenes that carry the shipped HUD prefab (tests/game/ui/data/HudLevel.json), loaded
+/// through the asset database from the repository's content folder.
+class HudPrefab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AdsTimer::Timer = 0.0f;
+        AdsTimer::Finished = false;
+        engine::RenderSystem::Get().UseHeadless(1080, 1920);
+        engine::SdkServices::Get().UseAdSettings(hud_test::QuickAds());
+        engine::SdkServices::Get().UseAnalyticsOutput({});
+        const fs::path level = fs::path(HS_SOURCE_DIR) / "tests/game/ui/data/HudLevel.json";
+        std::vector<std::string> scenes(11, level.string());
+        engine::SceneManager::SetBuildList(scenes);
+        engine::AssetDatabase::SetDefaultRoot(fs::path(HS_SOURCE_DIR) / "assets");
+        engine::AssetDatabase::InstallSceneLoader();
+        engine::SceneManager::LoadScene(1);
+        rt.StepFrames(2, kDt);
+        ASSERT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 1);
+        ui = engine::Object::FindObjectOfType<UI>();
+        ASSERT_NE(ui, nullptr);
+    }
+    void TearDown() override { engine::SceneManager::SetSceneLoader({}); }
+
+    static engine::GameObject* Named(const std::string& name) {
+        for (engine::Transform* t : engine::Object::FindObjectsOfType<engine::Transform>(true))
+            if (t->gameObject()->name() == name)
+                return t->gameObject();
+        return nullptr;
+    }
+    template <class T>
+    static T* On(const std::string& name) {
+        engine::GameObject* g = Named(name);
+        return g != nullptr ? g->GetComponent<T>() : nullptr;
+    }
+
+    static constexpr float kDt = 1.0f / 30.0f;
+    engine::Runtime rt;
+    engine::ScopedPlayerStore store;
+    engine::LogCapture log;
+    UI* ui = nullptr;
+};
+
+TEST_F(HudPrefab, LoadsWithEveryPartWiredAndWithoutErrors) {
+    EXPECT_FALSE(log.HasFragment(engine::LogLevel::Info, "lacks")) << "a HUD part is not wired";
+    EXPECT_FALSE(log.HasFragment(engine::LogLevel::Info, "AdsManager: no"));
+    EXPECT_FALSE(log.HasFragment(engine::LogLevel::Info, "RewardView on"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(On<engine::Text>("Percent")->text(), "0%");
+    EXPECT_EQ(On<engine::Text>("DamageLbl")->text(), "0.0");
+    EXPECT_FALSE(Named("Kalash")->activeSelf()) << "no level won yet";
+    Quillfence::GameMeta::Level::CurrentLevel->GetRecorder()->OnBroke.Invoke(0.5f);
+    EXPECT_EQ(On<engine::Text>("Percent")->text(), "50%");
+}
+
+TEST_F(HudPrefab, TheBoosterOpensTheOfferAndTheDeclineClosesIt) {
+    // The rewarded-ad channel slides the booster in.
+    rt.StepUntil(
+        [] {
+            return engine::SdkServices::Get().ads().IsRewardedReady(
+                hud_test::QuickAds().rewardedAdUnitId);
+        },
+        60, kDt);
+    rt.StepFrames(30, kDt);
+    EXPECT_EQ(On<engine::Text>("DebugRewarded")->text(), "Rewarded ready");
+    EXPECT_GT(On<engine::RectTransform>("Booster")->anchoredPosition().x, 0.0f);
+
+    On<engine::Button>("Booster")->Press();
+    EXPECT_TRUE(Named("RewardPanel")->activeSelf());
+    EXPECT_TRUE(Named("Kalash")->activeSelf());
+    EXPECT_FALSE(Named("Progress")->activeSelf());
+    rt.StepFrames(70, kDt);
+    ASSERT_TRUE(Named("NoThanks")->activeInHierarchy());
+    On<engine::Button>("NoThanks")->Press();
+    EXPECT_TRUE(Named("Progress")->activeSelf());
+    rt.StepFrames(20, kDt);
+    EXPECT_EQ(Named("UI Canvas")->GetComponent<engine::Canvas>()->renderMode(),
+              engine::RenderMode::ScreenSpaceOverlay);
+    EXPECT_NEAR(Named("RewardPanel")->transform()->localScale().x, 0.0f, 1e-3f) << "closed";
+}
+
+TEST_F(HudPrefab, ShooterModeLeavesWhenPlayStarts) {
+    Quillfence::GameMeta::Level::CurrentLevel->StartGame();  // raises the game-start channel
+    rt.StepFrames(6, kDt);                                   // 200 ms
+    EXPECT_FALSE(Named("ShooterPanel")->activeSelf());
+    EXPECT_FALSE(Named("StartShooterMode")->activeSelf());
+}
+
+TEST_F(HudPrefab, RewardLabelsFloatUpFadeInHoldAndFadeOut) {
+    engine::GameObject* label = engine::Object::Instantiate(
+        engine::AssetDatabase::Current().LoadPrefab("prefabs/ui/RewardLabel.json"));
+    label->transform()->SetPosition({1, 2, 3});
+    label->SetActive(true);
+    auto* text = label->GetComponent<engine::TextMesh>();
+    label->GetComponent<RewardView>()->UpdateView(12);
+    EXPECT_EQ(text->text(), "12");
+    rt.StepFrames(9, kDt);  // 0.3 s: faded in, holding
+    EXPECT_FLOAT_EQ(text->color().a, 1.0f);
+    rt.StepFrames(60, kDt);
+    EXPECT_FLOAT_EQ(text->color().a, 0.0f);
+    EXPECT_NEAR(label->transform()->position().y, 3.2f, 1e-3f);
+}
+
+}  // namespace
