@@ -20,6 +20,7 @@ namespace {
 const char* kBones[] = {
     "Hips",      "Hips/Spine", "Hips/Spine/Head", "Hips/Spine/ArmL", "Hips/Spine/ArmR",
     "Hips/LegL", "Hips/LegR"};
+const char* kStates[] = {"Idle", "Run", "Attack"};
 
 std::unique_ptr<AnimationClip> Clip(float amplitude, float length) {
     auto clip = std::make_unique<AnimationClip>();
@@ -47,7 +48,7 @@ std::unique_ptr<AnimatorController> Controller() {
             layer.mask = {"Hips/Spine"};
         for (int s = 0; s < 3; ++s) {
             AnimatorState state;
-            state.name = "S" + std::to_string(s);
+            state.name = kStates[s];
             state.clip = c->AdoptClip(
                 Clip(20.0f + 10.0f * static_cast<float>(s), 0.6f + 0.2f * static_cast<float>(s)));
             for (int t = 0; t < 3; ++t) {

@@ -24,6 +24,23 @@ void Box(NavMeshGeometry& g, Vector3 center, Vector3 size) {
     g.AddBox(Matrix4x4::identity, center, size);
 }
 
+// Whether a piece of furniture of footprint sx x sz at (x, z) stands within 1.5 m of a doorway:
+// furniture keeps them clear, so that every room can be reached.
+bool NearADoor(float x, float z, float sx, float sz) {
+    const float rx = sx * 0.5f + 1.5f, rz = sz * 0.5f + 1.5f;
+    for (int i = 1; i < 5; ++i) {
+        const float line = -20.0f + 8.0f * static_cast<float>(i);
+        for (int j = 0; j < 5; ++j) {
+            const float middle = -16.0f + 8.0f * static_cast<float>(j);
+            if ((std::abs(x - middle) < rx && std::abs(z - line) < rz) ||
+                (std::abs(x - line) < rx && std::abs(z - middle) < rz)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // One storey at height y: a 5 x 5 grid of 8 m rooms with 1.8 m doorways, and furniture.
 void Storey(NavMeshGeometry& g, float y, RandomGenerator& rng) {
     const float h = 2.8f, t = 0.2f;
@@ -43,9 +60,10 @@ void Storey(NavMeshGeometry& g, float y, RandomGenerator& rng) {
     }
     for (int k = 0; k < 60; ++k) {
         const float x = rng.Range(-19.0f, 19.0f), z = rng.Range(-19.0f, 19.0f);
-        if (x > 11 && z > 3 && z < 13)
-            continue;  // the stair room stays clear
-        Box(g, {x, y + 0.4f, z}, {rng.Range(0.5f, 2.0f), 0.8f, rng.Range(0.5f, 2.0f)});
+        const float sx = rng.Range(0.5f, 2.0f), sz = rng.Range(0.5f, 2.0f);
+        if ((x > 11 && z > 3 && z < 13) || NearADoor(x, z, sx, sz))
+            continue;  // the stair room and the doorways stay clear
+        Box(g, {x, y + 0.4f, z}, {sx, 0.8f, sz});
     }
 }
 
@@ -59,11 +77,16 @@ NavMeshGeometry House() {
     Box(g, {18.5f, 2.9f, 0}, {3, 0.2f, 40});
     Box(g, {15, 2.9f, -8}, {4, 0.2f, 24});
     Box(g, {15, 2.9f, 15.5f}, {4, 0.2f, 9});
-    // The stairs as a ramp from (16, 0, 5) up to (16, 3, 11).
-    const float pitch = std::atan2(3.0f, 6.0f) * Mathf::Rad2Deg;
-    const Matrix4x4 ramp =
-        Matrix4x4::TRS({16, 1.4f, 8}, Quaternion::Euler(-pitch, 0, 0), Vector3::one);
-    g.AddBox(ramp, Vector3::zero, {2, 0.2f, std::sqrt(45.0f)});
+    // The stairs as a ramp whose top runs from the ground at (16, 0, 5) to the upper floor's
+    // edge at (16, 3, 11), reaching 0.2 m past both ends so that it meets each floor.
+    const float rise = 3.0f, run = 6.0f, overlap = 0.2f, thickness = 0.2f;
+    const float length = std::sqrt(rise * rise + run * run);
+    const Vector3 topMiddle(16, rise * 0.5f, 5.0f + run * 0.5f);
+    const Vector3 up(0, run / length, -rise / length);  // the ramp's normal
+    const Matrix4x4 ramp = Matrix4x4::TRS(
+        topMiddle - up * (thickness * 0.5f),
+        Quaternion::Euler(-std::atan2(rise, run) * Mathf::Rad2Deg, 0, 0), Vector3::one);
+    g.AddBox(ramp, Vector3::zero, {2, thickness, length + 2.0f * overlap});
     Storey(g, 3.0f, rng);
     return g;
 }
@@ -102,23 +125,34 @@ std::vector<Vector3> PointsOn(const NavMeshData& mesh, int count, uint32_t seed)
 void BM_PathQueries1000(benchmark::State& state) {
     auto mesh = NavMeshData::Build(SharedHouse(), {});
     const std::vector<Vector3> from = PointsOn(*mesh, 1000, 1), to = PointsOn(*mesh, 1000, 2);
-    std::vector<double> micros(1000);
     NavMeshPath path;
-    int complete = 0;
+    // Up the stairs and back: without it the worst queries would be the cheap failures.
+    if (!mesh->CalculatePath({-15, 0, -15}, {-15, 3, 15}, path) ||
+        path.status() != NavMeshPathStatus::PathComplete) {
+        state.SkipWithError("the stairs do not connect the floors");
+        return;
+    }
+    std::vector<double> micros;
+    micros.reserve(from.size() * 64);
+    int complete = 0, upOrDown = 0;
     for (auto _ : state) {
-        complete = 0;
+        complete = upOrDown = 0;
         for (size_t i = 0; i < from.size(); ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             mesh->CalculatePath(from[i], to[i], path);
             const auto t1 = std::chrono::steady_clock::now();
-            micros[i] = std::chrono::duration<double, std::micro>(t1 - t0).count();
-            complete += path.status() == NavMeshPathStatus::PathComplete;
+            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            const bool done = path.status() == NavMeshPathStatus::PathComplete;
+            complete += done;
+            upOrDown += done && std::abs(from[i].y - to[i].y) > 1.5f;
         }
     }
+    // Percentiles over every query of every iteration.
     std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[500];
-    state.counters["p99_us"] = micros[990];
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["complete"] = complete;
+    state.counters["up_or_down"] = upOrDown;
 }
 BENCHMARK(BM_PathQueries1000)->Unit(benchmark::kMillisecond);
 

@@ -70,6 +70,13 @@ void AnimationPose::Bind(GameObject& root, const std::vector<const AnimationClip
                 c.root = curve.path.empty() &&
                          (type->name == "localPosition" || type->name == "localEulerAngles");
                 c.property.read(c.property.target, c.defaults);
+                if (c.rotation) {
+                    const Vector3 e =
+                        Quaternion(c.defaults[0], c.defaults[1], c.defaults[2], c.defaults[3])
+                            .eulerAngles();
+                    for (int i = 0; i < 3; ++i)
+                        c.defaultEuler[i] = e[i];
+                }
                 ch = static_cast<int>(channels_.size());
                 if (c.root && !c.rotation)
                     rootPositionChannel_ = ch;
@@ -139,6 +146,9 @@ void AnimationPose::Reset() {
         if (c.animated == all || !c.property.owner) {
             for (int i = 0; i < 4; ++i)
                 c.value[i] = c.defaults[i];
+            for (int i = 0; i < 3; ++i)
+                c.euler[i] = c.defaultEuler[i];
+            c.eulerValid = c.rotation;
             continue;
         }
         // Components no clip animates keep what other code gave them.
@@ -159,11 +169,8 @@ void AnimationPose::Reset() {
             c.value[i] = now[i];
         if (c.rotation) {
             const Vector3 e = Quaternion(now[0], now[1], now[2], now[3]).eulerAngles();
-            const Vector3 bound =
-                Quaternion(c.defaults[0], c.defaults[1], c.defaults[2], c.defaults[3])
-                    .eulerAngles();
             for (int i = 0; i < 3; ++i)
-                c.euler[i] = (c.animated & (1u << i)) ? bound[i] : e[i];
+                c.euler[i] = (c.animated & (1u << i)) ? c.defaultEuler[i] : e[i];
             const Quaternion q = Quaternion::Euler(c.euler[0], c.euler[1], c.euler[2]);
             c.value[0] = q.x, c.value[1] = q.y, c.value[2] = q.z, c.value[3] = q.w;
             c.eulerValid = true;
@@ -226,7 +233,8 @@ void AnimationPose::AddClip(int clip, float time, float weight, const std::vecto
         const Quaternion lower(c.value[0], c.value[1], c.value[2], c.value[3]);
         float e[3] = {euler_[ch * 3], euler_[ch * 3 + 1], euler_[ch * 3 + 2]};
         if (eulerSet_[ch] != 7) {
-            const Vector3 le = lower.eulerAngles();
+            const Vector3 le =
+                c.eulerValid ? Vector3(c.euler[0], c.euler[1], c.euler[2]) : lower.eulerAngles();
             for (int i = 0; i < 3; ++i)
                 if (!(eulerSet_[ch] & (1u << i)))
                     e[i] = le[i];
@@ -283,6 +291,9 @@ void AnimationPose::Write(bool skipRoot) {
         if (!c.property.owner)
             continue;
         c.property.write(c.property.target, c.value);
+        // As the property holds it (a transform normalises rotations), for Reset to compare.
+        if (c.hasBase)
+            c.property.read(c.property.target, c.written);
     }
 }
 

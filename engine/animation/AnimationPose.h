@@ -56,6 +56,7 @@ private:
         bool root = false;
         uint8_t animated = 0;  // components some clip animates (Euler x, y, z for rotations)
         float defaults[4] = {0, 0, 0, 0};
+        float defaultEuler[3] = {0, 0, 0};  // of `defaults`, for rotations
         float value[4] = {0, 0, 0, 0};
         // Partly animated channels: the start value of the last frame and what was written,
         // so the start is only rebuilt when other code changed the property.
@@ -63,7 +64,9 @@ private:
         float written[4] = {0, 0, 0, 0};
         float baseEuler[3] = {0, 0, 0};
         bool hasBase = false;
-        // Euler angles of `value` for rotations, while valid (saves trigonometry per clip).
+        // Euler angles of `value` for rotations, while valid: saves trigonometry per clip, and
+        // keeps the angles as authored (a decomposition of the quaternion could give other
+        // angles for the same turn, which mix badly with a clip's own).
         float euler[3] = {0, 0, 0};
         bool eulerValid = false;
     };

@@ -280,6 +280,55 @@ TEST_F(AnimatorTest, BlendsLayersMasksAndRestoresUnanimatedValues) {
     EXPECT_NEAR(arm->transform()->localPosition().x, 5.0f, 1e-3f);
 }
 
+TEST_F(AnimatorTest, UpperLayerTurnsABonePastNinetyDegreesAsAuthored) {
+    // A swing held at 100 degrees below a strike at 50 on the same axis: the strike's other
+    // axes come from the swing as authored (0, 0), not from another decomposition of the turn
+    // (80, 180, 180).
+    GameObject* arm = GameObject::Create("Arm");
+    arm->transform()->SetParent(hero->transform(), false);
+    ControllerBuilder b;
+    b.Layer("Base", {"Swing"}).Layer("Hands", {"Strike"});
+    auto swing = std::make_unique<AnimationClip>();
+    swing->SetCurve("Arm", "localEulerAngles.x", AnimationCurve::Linear(0, 100, 1, 100));
+    b.Clip(0, "Swing", std::move(swing));
+    auto strike = std::make_unique<AnimationClip>();
+    strike->SetCurve("Arm", "localEulerAngles.x", AnimationCurve::Linear(0, 50, 1, 50));
+    b.Clip(1, "Strike", std::move(strike));
+    Play(b.Build());
+    for (const auto& [weight, expected] : {std::pair{1.0f, 50.0f}, {0.5f, 75.0f}, {0.0f, 100.0f}}) {
+        SCOPED_TRACE(weight);
+        animator->SetLayerWeight(1, weight);
+        rt.Step(kDt);
+        EXPECT_LT(
+            Quaternion::Angle(arm->transform()->localRotation(), Quaternion::Euler(expected, 0, 0)),
+            0.1f);
+    }
+}
+
+TEST_F(AnimatorTest, CodeMovingAPartlyAnimatedBoneKeepsWhatTheClipLeavesAlone) {
+    GameObject* arm = GameObject::Create("Arm");
+    arm->transform()->SetParent(hero->transform(), false);
+    ControllerBuilder b;
+    b.Layer("Base", {"Raise"});
+    auto raise = std::make_unique<AnimationClip>();
+    raise->SetCurve("Arm", "localEulerAngles.x", AnimationCurve::Linear(0, 0, 1, 40));
+    raise->SetCurve("Arm", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 1));
+    b.Clip(0, "Raise", std::move(raise));
+    Play(b.Build());
+    rt.StepFrames(10, kDt);
+    arm->transform()->SetLocalRotation(Quaternion::Euler(8, 30, 0));
+    arm->transform()->SetLocalPosition({0.2f, 2, 0});
+    for (const float t : {0.4f, 0.5f, 0.6f}) {  // the first frame after the change, then later
+        SCOPED_TRACE(t);
+        rt.StepFrames(t == 0.4f ? 10 : 5, kDt);
+        EXPECT_LT(
+            Quaternion::Angle(arm->transform()->localRotation(), Quaternion::Euler(40 * t, 30, 0)),
+            0.05f);
+        EXPECT_NEAR(arm->transform()->localPosition().x, t, 1e-4f);
+        EXPECT_FLOAT_EQ(arm->transform()->localPosition().y, 2.0f);
+    }
+}
+
 TEST_F(AnimatorTest, RootMotionMovesTheObjectAlongItsFacing) {
     ControllerBuilder b;
     b.Layer("Base", {"Walk"});
