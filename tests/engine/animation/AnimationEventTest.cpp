@@ -2,6 +2,7 @@
 
 #include "AnimatorTestKit.h"
 #include "engine/animation/Animation.h"
+#include "engine/animation/AnimationProperties.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Color.h"
 
 using namespace engine;
 using testkit::ControllerBuilder;
@@ -146,4 +148,64 @@ TEST(AnimationComponent, PlaysAutomaticallyWhenEnabledAndLoopsALoopingClip) {
     rt.StepFrames(75, kDt);  // 1.5 s
     EXPECT_TRUE(animation->isPlaying());
     EXPECT_NEAR(spinner->transform()->localPosition().x, 0.5f, 1e-3f);
+}
+
+namespace {
+
+// Stands in for a UI graphic, whose module registers its colour as an animatable property.
+class Swatch : public Behaviour {
+    HS_OBJECT(Swatch, Behaviour)
+public:
+    Color color = Color::white;
+};
+HS_DEFINE(Swatch, "Swatch") {}
+
+const bool kSwatchColor = [] {
+    AnimationPropertyType type;
+    type.name = "color";
+    type.components = {"r", "g", "b", "a"};
+    type.bind = [](GameObject& object, AnimatedProperty& out) {
+        Swatch* swatch = object.GetComponent<Swatch>();
+        if (swatch == nullptr)
+            return false;
+        out.owner = swatch;
+        out.target = swatch;
+        out.read = [](void* target, float* v) {
+            const Color& c = static_cast<Swatch*>(target)->color;
+            v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
+        };
+        out.write = [](void* target, const float* v) {
+            static_cast<Swatch*>(target)->color = Color(v[0], v[1], v[2], v[3]);
+        };
+        return true;
+    };
+    AnimationProperties::Register(std::move(type));
+    return true;
+}();
+
+}  // namespace
+
+TEST(AnimationComponent, ClipsAnimateRegisteredPropertiesOfOtherModules) {
+    Runtime rt;
+    GameObject* overlay = GameObject::Create("loadImage");
+    auto* swatch = overlay->AddComponent<Swatch>();
+    GameObject* bare = GameObject::Create("Bare");
+    bare->transform()->SetParent(overlay->transform(), false);
+    auto fade = std::make_unique<AnimationClip>();
+    fade->SetName("FadeOut");
+    fade->SetCurve("", "color.a", AnimationCurve::Linear(0, 1, 1, 0));
+    fade->SetCurve("Bare", "color.a", AnimationCurve::Linear(0, 1, 1, 0));
+    auto* animation = overlay->AddComponent<Animation>();
+    LogCapture log;
+    animation->SetClip(fade.get());
+    ASSERT_TRUE(animation->Play());
+    rt.StepFrames(25, kDt);
+    EXPECT_NEAR(swatch->color.a, 0.5f, 1e-3f);
+    // Code tints it meanwhile: the clip fades on, the tint stays.
+    swatch->color = Color(1, 0, 0, swatch->color.a);
+    rt.StepFrames(15, kDt);
+    EXPECT_NEAR(swatch->color.a, 0.2f, 1e-3f);
+    EXPECT_EQ(swatch->color.r, 1.0f);
+    EXPECT_EQ(swatch->color.g, 0.0f);
+    EXPECT_TRUE(log.HasFragment(LogLevel::Warning, "'color.a' of 'Bare', which has none"));
 }
