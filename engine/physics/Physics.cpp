@@ -147,4 +147,8 @@ int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius,
     return static_cast<int>(count);
 }
 
+void Physics::SyncTransforms() {
+    PhysicsSystem::Get().SyncTransforms();
+}
+
 }  // namespace engine

@@ -59,6 +59,9 @@ public:
         const Vector3& center, float radius, std::span<Collider*> results,
         int layerMask = AllLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    /// Pushes transforms moved since the last step into the worlds now.
+    static void SyncTransforms();
 };
 
 }  // namespace engine
