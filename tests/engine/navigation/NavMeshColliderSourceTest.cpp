@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
@@ -16,6 +20,7 @@
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -198,4 +203,20 @@ TEST(NavMeshColliderSource, BrokenSharedMeshFailsTheBakeByNameAndKeepsTheOldMesh
                                 "NavMeshSurface on 'Level': MeshCollider on "
                                 "'Ground': navigation geometry: triangle index 7"));
     EXPECT_EQ(surface->navMeshData(), before);
+}
+
+TEST(NavMeshColliderSource, SurfaceBakesAsItsSceneLoadsWhateverTheObjectOrder) {
+    Runtime rt;
+    AssetDatabase::Current().SetRoot(fs::path(HS_SOURCE_DIR) / "tests/engine/navigation/data");
+    SceneManager::SetBuildList({"scenes/Walled.json"});
+    SceneManager::LoadScene(0);
+    rt.Step(0.02f);
+    auto* surface = GameObject::Find("Level")->GetComponent<NavMeshSurface>();
+    ASSERT_NE(surface->navMeshData(), nullptr);
+    EXPECT_GT(PathLength(*surface), 16.3f);  // the wall listed after the surface counts
+
+    auto* agent = GameObject::Find("Neighbour")->GetComponent<NavMeshAgent>();
+    ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+    rt.StepFrames(400, 0.02f);
+    EXPECT_LT(Vector3::Distance(agent->transform()->position(), {5, 0, 0}), 0.15f);
 }
