@@ -800,6 +800,10 @@ void PhysicsWorld::SetColliderPose(PhysicsId id, const Vector3& position,
             return;
         c.object->setWorldTransform(w.ShapeWorld(c));
         w.world.updateSingleAabb(c.object.get());
+        // A moving trigger must notice resting bodies it passes over; a resting pair is only
+        // looked at when one side is awake.
+        if (c.trigger)
+            c.object->forceActivationState(ACTIVE_TAG);
         return;
     }
     BodyRec& b = w.Body(c.body);
@@ -813,6 +817,9 @@ void PhysicsWorld::SetColliderPose(PhysicsId id, const Vector3& position,
         c.local = local;
         return;
     }
+    // A collider moving on its body (a swung weapon) keeps the body awake, or it would pass
+    // through what the sleeping body does not look at.
+    b.rb->activate(true);
     if (c.childIndex >= 0) {
         if (!b.compound) {
             w.MarkBody(b);
@@ -823,6 +830,7 @@ void PhysicsWorld::SetColliderPose(PhysicsId id, const Vector3& position,
             w.world.updateSingleAabb(b.rb.get());
     } else if (c.inWorld) {
         c.object->setWorldTransform(w.ShapeWorld(c));
+        c.object->forceActivationState(ACTIVE_TAG);
         w.world.updateSingleAabb(c.object.get());
     }
 }

@@ -151,6 +151,31 @@ TEST_F(ContactCallbacks, PairsEndWhenASideLeaves) {
     }
 }
 
+TEST_F(ContactCallbacks, MovingTriggersMeetSleepingBodies) {
+    // A weapon-like trigger swung on a body that has fallen asleep.
+    GameObject* holder = Box("Holder", {0, 0.5f, 0}, Vector3::one, true);
+    GameObject* blade = Ball("Blade", {0, 0.5f, 2}, 0.2f, false, true);
+    blade->transform()->SetParent(holder->transform());
+    GameObject* target = Box("Target", {2, 0.5f, 0}, Vector3::one, false);
+    // A trigger moved by code onto another sleeping body.
+    GameObject* sweeper = Box("Sweeper", {-4, 3, 0}, Vector3::one, false, true);
+    GameObject* resting = Box("Resting", {-4, 0.5f, 0}, Vector3::one, true);
+    Listen(target, "target");
+    Listen(resting, "resting");
+    Run(60);
+    ASSERT_TRUE(holder->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_TRUE(resting->GetComponent<Rigidbody>()->IsSleeping());
+    log.clear();
+    for (int i = 0; i < 20; ++i) {
+        blade->transform()->SetLocalPosition(Quaternion::Euler(0, float(i) * 4.5f, 0) *
+                                             Vector3(0, 0, 2));
+        sweeper->transform()->SetPosition({-4, 3 - 0.1f * float(i), 0});
+        rt.Step(0.02f);
+    }
+    EXPECT_NE(std::find(log.begin(), log.end(), "target TriggerEnter Blade"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "resting TriggerEnter Sweeper"), log.end());
+}
+
 TEST_F(ContactCallbacks, ObjectHoldingTheBodyHearsItsChildColliders) {
     GameObject* root = GameObject::Create("Root");
     root->transform()->SetPosition({0, 0.5f, 0});
