@@ -277,7 +277,7 @@ private:
     static void AddBreaker(engine::Scene& scene, PlayerParts& p) {
         using engine::GameObject;
         GameObject* point = GameObject::CreateIn(scene, "AttackPoint", p.root->transform());
-        point->transform()->SetLocalPosition({0.0f, 0.9f, 0.8f});
+        point->transform()->SetLocalPosition({0.0f, 0.9f, 0.75f});
         p.pointAttack = point->transform();
         // In the right hand, pointing forward.
         p.bat = GameObject::CreateIn(scene, "Bat", p.ragdoll[3]->transform());
