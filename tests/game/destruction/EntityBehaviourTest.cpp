@@ -169,7 +169,6 @@ TEST_F(EntityBehaviourTest, EnemiesAroundByLayer) {
     GameObject* plain = GameObject::Create("Plain");
     plain->SetLayer(6);
     sphere(plain, false);
-    engine::Physics::SyncTransforms();
 
     const std::vector<EntityBehaviour*> found = EntityBehaviour::GetEnemiesAround({}, 3, 1 << 6);
     EXPECT_EQ(found, (std::vector<EntityBehaviour*>{a, b}));
