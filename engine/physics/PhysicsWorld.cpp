@@ -220,8 +220,10 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRec& c) {
         c.object->forceActivationState(DISABLE_DEACTIVATION);
     else if (c.body != 0)
         c.object->forceActivationState(Body(c.body).rb->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING);
+    // A resting pair is only looked at when one side is awake: static triggers stay awake so
+    // that they notice sleeping bodies they are placed or moved over.
     else
-        c.object->forceActivationState(ISLAND_SLEEPING);
+        c.object->forceActivationState(c.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
     world.addCollisionObject(c.object.get(), 1, -1);
     c.inWorld = true;
 }
@@ -800,10 +802,6 @@ void PhysicsWorld::SetColliderPose(PhysicsId id, const Vector3& position,
             return;
         c.object->setWorldTransform(w.ShapeWorld(c));
         w.world.updateSingleAabb(c.object.get());
-        // A moving trigger must notice resting bodies it passes over; a resting pair is only
-        // looked at when one side is awake.
-        if (c.trigger)
-            c.object->forceActivationState(ACTIVE_TAG);
         return;
     }
     BodyRec& b = w.Body(c.body);

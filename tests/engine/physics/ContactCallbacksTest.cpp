@@ -174,6 +174,12 @@ TEST_F(ContactCallbacks, MovingTriggersMeetSleepingBodies) {
     }
     EXPECT_NE(std::find(log.begin(), log.end(), "target TriggerEnter Blade"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "resting TriggerEnter Sweeper"), log.end());
+    // A trigger that appears around a sleeping body.
+    Run(60);
+    ASSERT_TRUE(resting->GetComponent<Rigidbody>()->IsSleeping());
+    Box("Appeared", {-4, 0.5f, 0}, {2, 2, 2}, false, true);
+    const Lines next = Frame();
+    EXPECT_NE(std::find(next.begin(), next.end(), "resting TriggerEnter Appeared"), next.end());
 }
 
 TEST_F(ContactCallbacks, ObjectHoldingTheBodyHearsItsChildColliders) {
