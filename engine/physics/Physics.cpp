@@ -40,15 +40,17 @@ bool Nearest(RaycastHit* hitInfo, Query&& query) {
     return found;
 }
 
-template <class Out>
+// Calls `out` with each collider found until it returns false; `found` is told how many a
+// world found before they are handed over.
+template <class Found, class Out>
 void Overlap(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q,
-             Out&& out) {
+             Found&& found, Out&& out) {
     const bool triggers = HitTriggers(q);
     thread_local std::vector<PhysicsId> ids;
     for (detail::PhysicsSpace* space : PhysicsSystem::Get().QuerySpaces()) {
         ids.clear();
-        space->world->OverlapSphere(center, radius, static_cast<uint32_t>(layerMask), triggers,
-                                    ids);
+        found(space->world->OverlapSphere(center, radius, static_cast<uint32_t>(layerMask),
+                                          triggers, ids));
         for (PhysicsId id : ids)
             if (Collider* c = space->ColliderOf(id); c != nullptr && !out(c))
                 return;
@@ -127,10 +129,13 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
     std::vector<Collider*> out;
-    Overlap(center, radius, layerMask, triggers, [&](Collider* c) {
-        out.push_back(c);
-        return true;
-    });
+    Overlap(
+        center, radius, layerMask, triggers,
+        [&](int count) { out.reserve(out.size() + static_cast<size_t>(count)); },
+        [&](Collider* c) {
+            out.push_back(c);
+            return true;
+        });
     return out;
 }
 
@@ -140,10 +145,12 @@ int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius,
     size_t count = 0;
     if (results.empty())
         return 0;
-    Overlap(center, radius, layerMask, triggers, [&](Collider* c) {
-        results[count++] = c;
-        return count < results.size();
-    });
+    Overlap(
+        center, radius, layerMask, triggers, [](int) {},
+        [&](Collider* c) {
+            results[count++] = c;
+            return count < results.size();
+        });
     return static_cast<int>(count);
 }
 
