@@ -18,10 +18,13 @@ namespace detail {
 struct PhysicsSpace;
 }
 
-/// The runtime's physics: one world per loaded scene, stepped at every fixed step after the
-/// behaviours' FixedUpdate. Before a step, moved transforms are pushed into the worlds; after
-/// it, bodies write their poses back (parents first) and contact callbacks run on the objects
-/// involved and on the objects of their rigid bodies, in a stable order.
+/// The runtime's physics: one world per loaded scene (objects of different scenes never meet),
+/// stepped at every fixed step after the behaviours' FixedUpdate. Before a step, moved
+/// transforms are pushed into the worlds; after it, bodies write their poses back (parents
+/// first) and contact callbacks run on the behaviours of the objects involved and of their
+/// rigid bodies' objects, enabled or not, as long as those objects are active, in a stable
+/// order. A pair that ends because a collider leaves (disabled, deactivated, destroyed) is
+/// reported at once to the side that stays.
 class PhysicsSystem : public Subsystem {
 public:
     PhysicsSystem();
