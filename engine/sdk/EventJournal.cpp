@@ -133,7 +133,10 @@ bool EventJournal::Append(const std::string& line) {
     struct stat st {};
     const bool sized = ::fstat(fd_, &st) == 0;
     const std::string text = line + "\n";
-    if (WriteAll(fd_, text.data(), text.size()) && ::fdatasync(fd_) == 0)
+    // One write of the whole line: once it returns the line is the system's, so a crash of the
+    // app loses nothing written. Syncing it to the disk as well would stall the frame for
+    // milliseconds at every level start and finish.
+    if (WriteAll(fd_, text.data(), text.size()))
         return true;
     const int error = errno;
     if (!sized || ::ftruncate(fd_, st.st_size) != 0) {

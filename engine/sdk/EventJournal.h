@@ -10,8 +10,9 @@
 namespace engine {
 
 /// The local record of analytics and app events: one JSON object per line, appended to a file
-/// and flushed to the disk before Write returns, so a crash loses at most the line being
-/// written. Each line holds the time (UTC, ISO 8601 with milliseconds), the session id of this
+/// in one unbuffered write before Write returns, so a crash of the app loses at most the line
+/// being written (a power cut may still lose what the system had not put on the disk yet).
+/// Each line holds the time (UTC, ISO 8601 with milliseconds), the session id of this
 /// run, the service, the kind of record, the event name, the value to sum when there is one,
 /// and the parameters in order with their types:
 ///   {"time":"…","session":"…","service":"analytics","kind":"event","name":"level_start",

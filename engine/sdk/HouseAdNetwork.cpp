@@ -228,6 +228,9 @@ void HouseAdNetwork::Show(AdFormat format, const std::string& unitId) {
     const float seconds = format == AdFormat::Rewarded ? settings_.house.rewardedSeconds
                                                        : settings_.house.interstitialSeconds;
     showing_ = Showing{slot->ad, seconds, false};
+    // The ad covers the game as on a phone, where the game stops while it shows.
+    pausedTimeScale_ = Time::timeScale();
+    Time::SetTimeScale(0.0f);
     if (!Application::isHeadless()) {
         std::weak_ptr<HouseAdNetwork*> weak = self_;
         overlay_ = std::make_unique<HouseAdOverlay>(
@@ -318,6 +321,7 @@ void HouseAdNetwork::EndShow() {
     const AdInfo ad = showing_->ad;
     showing_.reset();
     overlay_.reset();
+    Time::SetTimeScale(pausedTimeScale_);
     queue_.Post([weak = std::weak_ptr(self_), ad] {
         auto self = weak.lock();
         if (!self)

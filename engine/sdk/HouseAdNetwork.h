@@ -18,7 +18,8 @@ class MainThreadQueue;
 /// covers the game with a countdown. Windowed, the overlay's close button ends it (an
 /// interstitial only once its countdown is over; a rewarded ad at any time, granting the
 /// reward only when the countdown has run out). Headless, ads close by themselves when the
-/// countdown ends. Callbacks go through `queue`.
+/// countdown ends. While an ad shows the game is paused (time scale 0; the previous scale comes
+/// back when it closes). Callbacks go through `queue`.
 class HouseAdNetwork final : public AdNetwork {
 public:
     HouseAdNetwork(AdSettings settings, MainThreadQueue& queue);
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<HouseAdOverlay> overlay_;
     std::mt19937 random_;
     int served_ = 0;
+    float pausedTimeScale_ = 1.0f;
     // The overlay's buttons hold this weakly, so a click after the network is gone is ignored.
     std::shared_ptr<HouseAdNetwork*> self_;
 };

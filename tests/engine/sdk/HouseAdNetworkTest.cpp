@@ -229,6 +229,20 @@ TEST_F(HouseAds, HeadlessInterstitialClosesItselfAfterItsCountdown) {
     EXPECT_FALSE(network->isShowing());
 }
 
+TEST_F(HouseAds, TheGameIsPausedWhileAnAdCoversIt) {
+    Init();
+    LoadBoth();
+    Time::SetTimeScale(0.5f);
+    const double before = Time::timeAsDouble();
+    network->ShowRewarded(settings.rewardedAdUnitId);
+    rt.StepFrames(10, kFrame);
+    EXPECT_EQ(Time::timeAsDouble(), before);
+    rt.StepFrames(10, kFrame);
+    ASSERT_FALSE(network->isShowing());
+    EXPECT_EQ(Time::timeScale(), 0.5f);
+    Time::SetTimeScale(1.0f);
+}
+
 TEST_F(HouseAds, RewardComesOnlyAfterTheCountdownAndBeforeTheAdHides) {
     Init();
     LoadBoth();
