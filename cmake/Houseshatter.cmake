@@ -2,6 +2,10 @@
 # static registration of component classes always runs (static archives would drop them).
 
 set(HS_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports impossible overlaps inside std::string at -O3 (its bug 105329).
+  list(APPEND HS_WARNINGS -Wno-restrict)
+endif()
 if(HS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
