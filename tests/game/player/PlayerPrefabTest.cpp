@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/BaseballBat.h"
+#include "game/player/Bullet.h"
 #include "game/player/FurnitureBreaker.h"
 #include "game/player/FurnitureShooter.h"
 #include "game/player/Gun.h"
@@ -142,6 +143,30 @@ TEST(PlayerPrefabTest, BatPlayerWalksToTheFurnitureAndSwings) {
     EXPECT_TRUE(swung);
     EXPECT_GT(player->transform()->position().z, 2.0f);
     EXPECT_LT(player->transform()->position().z, 3.6f);
+}
+
+// The rifle player from its prefab fires at furniture in front of him and stops after the
+// hold-off once it is gone.
+TEST(PlayerPrefabTest, RiflePlayerFiresWhileFurnitureIsInAZone) {
+    PlayerWorld w;
+    engine::GameObject* piece = nullptr;
+    w.Open([&](engine::Scene& scene) {
+        w.AddFloor(scene);
+        w.AddCamera(scene);
+        piece = engine::GameObject::CreateIn(scene, "Shelf");
+        piece->SetLayer(6);
+        piece->transform()->SetPosition({0.0f, 0.8f, 3.0f});
+        piece->AddComponent<engine::BoxCollider>()->SetSize({1.0f, 1.6f, 0.4f});
+    });
+    engine::Object::Instantiate(LoadPlayer("RiflePlayer.json"));
+    auto* gun = engine::Object::FindObjectOfType<Gun>();
+    ASSERT_NE(gun, nullptr);
+    w.Step(5);
+    EXPECT_TRUE(gun->IsActive());
+    EXPECT_FALSE(engine::Object::FindObjectsOfType<Bullet>().empty());
+    engine::Object::Destroy(piece);
+    w.Step(40);
+    EXPECT_FALSE(gun->IsActive());
 }
 
 }  // namespace
