@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -32,6 +33,27 @@ std::string RandomText(std::mt19937_64& random, size_t length, std::string_view 
     for (char& c : out)
         c = alphabet[pick(random)];
     return out;
+}
+
+/// "line L, column C" of byte `offset` (1-based; nlohmann counts the offending byte).
+std::string Position(const std::string& text, size_t offset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+/// A field name for an error message; a long one may be a pasted key and is not repeated.
+std::string Quoted(const std::string& name) {
+    if (name.size() > 32)
+        return "(a name of " + std::to_string(name.size()) + " characters)";
+    return "'" + name + "'";
 }
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
@@ -104,7 +126,7 @@ HouseAdSettings ReadHouse(const json& doc, const std::string& where) {
         for (const char* k : known)
             found = found || key == k;
         if (!found)
-            Fail(where, "unknown field 'house." + key + "'");
+            Fail(where, "unknown field " + Quoted("house." + key));
     }
     h.loadLatencySeconds =
         ReadSeconds(*it, "load_latency_seconds", 0, 60, h.loadLatencySeconds, where);
@@ -122,21 +144,23 @@ HouseAdSettings ReadHouse(const json& doc, const std::string& where) {
 
 AdSettings ReadFile(const fs::path& file) {
     const std::string where = "ad settings " + file.string();
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         Fail(where, std::string("cannot be read: ") + std::strerror(errno));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     json doc;
     try {
-        doc = json::parse(in);
+        doc = json::parse(text);
     } catch (const json::parse_error& e) {
-        Fail(where, std::string("is not valid JSON: ") + e.what());
+        // The parser's own message quotes the text it stopped at, which may be the key.
+        Fail(where, "is not valid JSON (" + Position(text, e.byte) + ")");
     }
     if (!doc.is_object())
         Fail(where, "must hold a JSON object");
     for (const auto& [key, value] : doc.items()) {
         if (key != "sdk_key" && key != "interstitial_ad_unit_id" && key != "rewarded_ad_unit_id" &&
             key != "house") {
-            Fail(where, "unknown field '" + key + "'");
+            Fail(where, "unknown field " + Quoted(key));
         }
     }
     AdSettings s;

@@ -81,7 +81,10 @@ TEST(AdSettings, BrokenFilesAreRefusedNamingTheFieldAndLeftAsTheyAre) {
         const char* fragment;
     };
     const std::vector<Row> rows = {
-        {"{\"sdk_key\": ", "is not valid JSON"},
+        {"{\"sdk_key\": ", "is not valid JSON (line 1, column "},
+        {"{\n  \"sdk_key\": \"" + kKey, "is not valid JSON (line 2"},
+        {"{\"sdk_key\" \"" + kKey + "\"}", "is not valid JSON (line 1, column "},
+        {"{\"" + kKey + "\": 1}", "unknown field (a name of 86 characters)"},
         {"[1, 2]", "must hold a JSON object"},
         {"{\"interstitial_ad_unit_id\": \"0123456789abcdef\"}", "'sdk_key' is missing"},
         {SettingsJson("", "short-key"), "'sdk_key' is malformed"},
