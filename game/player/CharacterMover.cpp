@@ -40,10 +40,10 @@ void CharacterMover::OnControllerColliderHit(const engine::ControllerColliderHit
 
 void CharacterMover::OnCollisionStay(const engine::Collision& collision) {
     engine::Rigidbody* body = collision.rigidbody.get();
-    if (!IsFree(body)) {
+    const engine::GameObject* other = collision.gameObject();
+    if (!IsFree(body) || other == nullptr) {
         return;
     }
-    const engine::GameObject* other = collision.gameObject();
     engine::Log::Info(other->name());
     engine::Vector3 away = other->transform()->position() - transform()->position();
     away.y = 0.0f;

@@ -31,7 +31,11 @@ void Gun::Start() {
             self->_isDie = true;
         }
     });
-    _audio->SetClip(level.GetSoundList()->Shoot_AK_Minigun.get());
+    const SoundList* sounds = level.GetSoundList();
+    if (sounds == nullptr) {
+        throw engine::NullReferenceError("the level has no sound list");
+    }
+    _audio->SetClip(sounds->Shoot_AK_Minigun.get());
     _audio->SetLoop(false);
 }
 

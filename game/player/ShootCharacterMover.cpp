@@ -132,6 +132,14 @@ void ShootCharacterMover::Start() {
     _audioController = std::make_unique<AudioController>(_audioSource.get());
 }
 
+ShootCharacterMover::AudioController& ShootCharacterMover::Footsteps() const {
+    // Missing when the first-frame call failed.
+    if (!_audioController) {
+        throw engine::NullReferenceError("'" + gameObject()->name() + "' has no footsteps");
+    }
+    return *_audioController;
+}
+
 void ShootCharacterMover::FixedUpdate() {
     const engine::Vector3 d = _moverLogic->MoveDirection();
     const Level& level = *Level::CurrentLevel;
@@ -139,12 +147,12 @@ void ShootCharacterMover::FixedUpdate() {
         // After the win the direction carries the camera's angles: face the camera.
         _rigidbody->SetVelocity(engine::Vector3::zero);
         engine::DORotate(*transform(), {0.0f, d.y - 180.0f, 0.0f}, kTurnTime);
-        _audioController->Stop();
+        Footsteps().Stop();
     } else if (level.HeroIsLose() || level.HeroIsNoised()) {
         _managerAnimation->SetAnimation(AnimationType::Stay);
         _managerAnimation->SetVelocity(0.0f);
         _rigidbody->SetVelocity(engine::Vector3::zero);
-        _audioController->Stop();
+        Footsteps().Stop();
     } else {
         Move({d.x, d.y});
     }
@@ -185,11 +193,11 @@ void ShootCharacterMover::Move(engine::Vector2 worldDirection) {
             // Without a decisive drag the player stands on the step instead of sliding down.
             body.SetConstraints(RigidbodyConstraints::FreezeAll);
             body.SetVelocity({0.0f, body.velocity().y, 0.0f});
-            _audioController->Stop();
+            Footsteps().Stop();
         } else {
             body.SetConstraints(RigidbodyConstraints::FreezeRotation);
             MoveOnStair({p.x, v.y, p.y});
-            _audioController->PlayStairSteps();
+            Footsteps().PlayStairSteps();
         }
     } else {
         if (_onFloorMoveMode) {
@@ -198,9 +206,9 @@ void ShootCharacterMover::Move(engine::Vector2 worldDirection) {
         }
         body.SetVelocity({p.x, v.y, p.y});
         if (body.velocity().magnitude() > kMovingSpeed) {
-            _audioController->PlaySteps();
+            Footsteps().PlaySteps();
         } else {
-            _audioController->Stop();
+            Footsteps().Stop();
         }
     }
 
@@ -210,7 +218,7 @@ void ShootCharacterMover::Move(engine::Vector2 worldDirection) {
     if (_lerpSpeed >= 0.8f) {
         _managerAnimation->SetVelocity(1.0f);
     } else {
-        _audioController->Stop();
+        Footsteps().Stop();
         _managerAnimation->SetVelocity(r);
     }
     _managerAnimation->SetAnimation(speed > kMovingSpeed || m >= 0.1f ? AnimationType::Run

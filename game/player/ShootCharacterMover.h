@@ -64,6 +64,7 @@ private:
     engine::Routine LerpToMaxSpeed();
     engine::Routine LerpToMinSpeed();
     void Die(engine::Collider& weapon);
+    AudioController& Footsteps() const;
 
     engine::Ref<Quillfence::CharacterBehaviour::CharacterMoverLogic> _moverLogic;
     // Top speed, metres per second.
