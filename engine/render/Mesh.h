@@ -8,6 +8,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
+#include "engine/physics/TriangleMeshSource.h"
 #include "engine/render/Bounds.h"
 
 namespace engine {
@@ -16,7 +17,8 @@ namespace engine {
 /// channels (0..3, each of 2, 3 or 4 components), and one triangle list per sub-mesh
 /// (clockwise seen from the front). Renderers draw sub-mesh i with material i. Setters check
 /// their input and throw std::invalid_argument naming the mesh, leaving it unchanged.
-class Mesh : public Object {
+/// Also a TriangleMeshSource, so mesh colliders and navigation bakes can take it directly.
+class Mesh : public Object, public TriangleMeshSource {
     HS_OBJECT(Mesh, Object)
 
     static constexpr int kUvChannels = 4;
@@ -28,7 +30,7 @@ class Mesh : public Object {
     Mesh& operator=(const Mesh&) = delete;
 
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
-    const std::vector<Vector3>& vertices() const { return vertices_; }
+    const std::vector<Vector3>& vertices() const override { return vertices_; }
     /// A new vertex count resizes the normals and UV channels (new entries zero); throws when a
     /// triangle would index past the new count.
     void SetVertices(std::vector<Vector3> vertices);
@@ -52,7 +54,7 @@ class Mesh : public Object {
     /// Grows (empty lists) or shrinks the sub-mesh list; at least 1.
     void SetSubMeshCount(int count);
     /// Triangles of every sub-mesh, in order.
-    std::vector<int> triangles() const;
+    std::vector<int> triangles() const override;
     const std::vector<int>& GetTriangles(int subMesh) const;
     /// Indices come in threes and must each be below vertexCount(); a sub-mesh past the end
     /// grows the list.
@@ -71,7 +73,7 @@ class Mesh : public Object {
     void Clear();
 
     /// Changes on every edit; the renderer re-uploads a mesh whose version moved.
-    uint64_t version() const { return version_; }
+    uint64_t version() const override { return version_; }
 
 private:
     void CheckChannel(int channel) const;
