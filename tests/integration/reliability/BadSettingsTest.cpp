@@ -64,13 +64,13 @@ TEST_F(BadSettingsTest, BrokenAdSettingsAreNamedAndTurnAdsOff) {
     }
 }
 
-// The JSON reader's syntax errors quote the token they stopped at: when that is the key (a file
-// cut off inside it, a missing colon), the key reaches the log.
+// The JSON reader's syntax errors quote the token they stopped at, and an unknown field is named:
+// a file cut off inside the key, a missing colon or a key pasted as a field name must not put
+// the key in the log.
 TEST_F(BadSettingsTest, TheKeyOfABrokenFileIsNeverPrinted) {
-    GTEST_SKIP() << "open fault: engine/sdk/AdSettings.cpp ReadFile puts nlohmann's parse "
-                    "message, which quotes the last token read, into the error: a cut-off or "
-                    "mistyped ads.json prints its sdk_key";
-    for (const std::string& text : {R"({"sdk_key": ")" + kKey, R"({"sdk_key" ")" + kKey + "\"}"}) {
+    const std::string texts[] = {R"({"sdk_key": ")" + kKey, R"({"sdk_key" ")" + kKey + "\"}",
+                                 "{\"" + kKey + R"(": true})"};
+    for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         const auto lines = Read(text);
         ASSERT_EQ(lines.size(), 1u);
