@@ -25,6 +25,17 @@ using hs_test::PlayerWorld;
 
 namespace {
 
+// Counts the touches of colliders tagged "Weapon", as the contact breakables react to them.
+class WeaponProbe : public engine::Behaviour {
+public:
+    int touches = 0;
+    void OnTriggerEnter(engine::Collider& other) override {
+        if (other.CompareTag("Weapon")) {
+            ++touches;
+        }
+    }
+};
+
 engine::GameObject* LoadPlayer(const char* file) {
     return engine::AssetDatabase::Current().LoadPrefab(std::string("prefabs/player/") + file);
 }
@@ -113,10 +124,11 @@ TEST(PlayerPrefabTest, RiflePlayerShootsAtItsZones) {
 }
 
 // The bat player from its prefab in a level: a drag walks him to the furniture, where he
-// swings with the bat out.
+// swings and the bat hits it.
 TEST(PlayerPrefabTest, BatPlayerWalksToTheFurnitureAndSwings) {
     PlayerWorld w;
     engine::GameObject* piece = nullptr;
+    WeaponProbe* probe = nullptr;
     w.Open([&](engine::Scene& scene) {
         w.AddFloor(scene);
         w.AddCamera(scene);
@@ -124,6 +136,7 @@ TEST(PlayerPrefabTest, BatPlayerWalksToTheFurnitureAndSwings) {
         piece->SetLayer(6);
         piece->transform()->SetPosition({0.0f, 0.4f, 4.0f});
         piece->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.8f, 0.5f});
+        probe = piece->AddComponent<WeaponProbe>();
     });
     engine::GameObject* player = engine::Object::Instantiate(LoadPlayer("BatPlayer.json"));
     auto* input = player->GetComponent<Quillfence::PlayerBehaviour::PlayerMoverInput>();
@@ -143,6 +156,9 @@ TEST(PlayerPrefabTest, BatPlayerWalksToTheFurnitureAndSwings) {
     EXPECT_TRUE(swung);
     EXPECT_GT(player->transform()->position().z, 2.0f);
     EXPECT_LT(player->transform()->position().z, 3.6f);
+    w.Release();
+    w.Step(60);
+    EXPECT_GT(probe->touches, 0);
 }
 
 // The rifle player from its prefab fires at furniture in front of him and stops after the

@@ -279,9 +279,10 @@ private:
         GameObject* point = GameObject::CreateIn(scene, "AttackPoint", p.root->transform());
         point->transform()->SetLocalPosition({0.0f, 0.9f, 0.75f});
         p.pointAttack = point->transform();
-        // In the right hand, pointing forward.
+        // In the right hand, pointing forward and a little down.
         p.bat = GameObject::CreateIn(scene, "Bat", p.ragdoll[3]->transform());
-        p.bat->transform()->SetLocalPosition({0.0f, -0.6f, 0.45f});
+        p.bat->transform()->SetLocalPosition({0.0f, -0.79f, 0.41f});
+        p.bat->transform()->SetLocalEulerAngles({25.0f, 0.0f, 0.0f});
         p.bat->SetTag("Weapon");
         auto* batBox = p.bat->AddComponent<engine::BoxCollider>();
         batBox->SetSize({0.08f, 0.08f, 0.9f});
