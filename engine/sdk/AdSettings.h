@@ -37,8 +37,9 @@ struct AdSettings {
     /// Length of an ad unit identifier: hexadecimal digits.
     static constexpr size_t kAdUnitIdLength = 16;
 
-    /// Secret; never logged.
+    /// kSdkKeyLength letters, digits, '-' or '_'. Secret; never logged.
     std::string sdkKey;
+    /// kAdUnitIdLength hexadecimal digits each.
     std::string interstitialAdUnitId;
     std::string rewardedAdUnitId;
     HouseAdSettings house;
