@@ -180,6 +180,12 @@ TEST(PlayerPrefabTest, RiflePlayerFiresWhileFurnitureIsInAZone) {
     w.Step(5);
     EXPECT_TRUE(gun->IsActive());
     EXPECT_FALSE(engine::Object::FindObjectsOfType<Bullet>().empty());
+    // Once the aim is up, the shots fly level at the furniture.
+    w.Step(20);
+    const auto bullets = engine::Object::FindObjectsOfType<Bullet>();
+    ASSERT_FALSE(bullets.empty());
+    const engine::Vector3 v = bullets.back()->GetComponent<engine::Rigidbody>()->velocity();
+    EXPECT_GT(v.z, 0.95f * v.magnitude());
     engine::Object::Destroy(piece);
     w.Step(40);
     EXPECT_FALSE(gun->IsActive());
