@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct BreakCase {
     // Indices deleted by their shrink once the pieces have settled.
     std::vector<int> shrunk;
 };
+
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BreakSequenceTest : public ::testing::TestWithParam<BreakCase> {};
 
@@ -193,6 +198,10 @@ struct FaultCase {
     FurnitureSpec spec;
     const char* message;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SetUpFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
