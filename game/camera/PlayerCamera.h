@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Task.h"
 #include "engine/core/Transform.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector2.h"
@@ -16,7 +17,8 @@
 namespace Quillfence::PlayerBehaviour {
 
 // The game camera: follows the player at a fixed offset during play, swoops down on him once
-// he has been noticed, and fires the win confetti.
+// he has been noticed, fires the win confetti, and shrinks away loose pieces of furniture that
+// come into its trigger volume.
 class PlayerCamera : public engine::Behaviour {
     HS_OBJECT(PlayerCamera, engine::Behaviour)
 
@@ -26,15 +28,27 @@ class PlayerCamera : public engine::Behaviour {
     // A finish-animation step may be started.
     bool isPlayAnimation = false;
 
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
     void SetAim(engine::Transform* aim);
     // A screen-plane direction (x right, y up) as a planar world direction (x, z) relative to
     // the camera's heading: straight up becomes the camera's forward on the ground.
-    engine::Vector2 ToWorldDirection(const engine::Vector2& localDirection) const;
+    engine::Vector2 ToWorldDirection(engine::Vector2 localDirection) const;
     // Switches to perspective and lets the finish animation run.
     void PlayFinishAnimation();
+    // The win: every confetti effect shows, then they burst one after another with a sound.
+    engine::Routine PlayWinAnimation();
 
 private:
     static constexpr int32_t _numberLayerBreakable = 6;
+
+    // One step of the swoop: closer and lower, then a pause.
+    engine::Routine Animation();
+    // Shrinks a loose piece of furniture that entered the trigger until it is gone.
+    static engine::Task ShrinkAway(engine::Ref<engine::GameObject> piece);
 
     engine::AnimationCurve _animationCurve;
     float _finishAnimPositionY = 0.0f;
