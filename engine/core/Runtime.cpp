@@ -47,7 +47,8 @@ const char* ClassName(const Object* o) {
 }
 
 std::string SubjectName(const Object* o) {
-    if (o == nullptr) return "?";
+    if (o == nullptr)
+        return "?";
     if (auto* c = dynamic_cast<const Component*>(o); c != nullptr && c->gameObject() != nullptr)
         return c->gameObject()->name();
     return o->name();
@@ -55,7 +56,8 @@ std::string SubjectName(const Object* o) {
 }  // namespace
 
 Runtime::Runtime() {
-    if (g_current != nullptr) throw std::logic_error("an engine runtime already exists");
+    if (g_current != nullptr)
+        throw std::logic_error("an engine runtime already exists");
     g_current = this;
     active_ = std::make_unique<Scene>("Untitled", -1);
     active_->loaded_ = true;
@@ -64,18 +66,22 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
-    for (auto& [type, s] : subsystems_) {
-        s->OnSceneUnloading(*active_);
-        s->OnSceneUnloading(*persistent_);
-    }
+    ForEachSubsystem([&](Subsystem& s) {
+        s.OnSceneUnloading(*active_);
+        s.OnSceneUnloading(*persistent_);
+    });
     for (Scene* scene : {active_.get(), persistent_.get()}) {
-        while (!scene->roots_.empty()) Object::DestroyImmediate(scene->roots_.back().get());
+        while (!scene->roots_.empty())
+            Object::DestroyImmediate(scene->roots_.back().get());
     }
-    for (auto& op : asyncLoads_) op->staged_.reset();
+    for (auto& op : asyncLoads_)
+        op->staged_.reset();
     for (auto& e : routines_)
-        if (!e->dead && e->handle) e->handle.destroy();
+        if (!e->dead && e->handle)
+            e->handle.destroy();
     routines_.clear();
-    for (auto& d : delayed_) d->handle.destroy();
+    for (auto& d : delayed_)
+        d->handle.destroy();
     delayed_.clear();
     active_.reset();
     persistent_.reset();
@@ -83,16 +89,26 @@ Runtime::~Runtime() {
     g_current = nullptr;
 }
 
+void Runtime::ForEachSubsystem(const std::function<void(Subsystem&)>& fn) {
+    // By index: a callback inside may add a subsystem and move the list.
+    for (size_t i = 0; i < subsystems_.size(); ++i)
+        fn(*subsystems_[i].second);
+}
+
 Runtime& Runtime::Current() {
-    if (g_current == nullptr) throw std::logic_error("no engine runtime");
+    if (g_current == nullptr)
+        throw std::logic_error("no engine runtime");
     return *g_current;
 }
 
-bool Runtime::exists() { return g_current != nullptr; }
+bool Runtime::exists() {
+    return g_current != nullptr;
+}
 
 void Runtime::LogCallbackError(const char* what, const Object* subject, const char* message) {
     std::string text = std::string(what);
-    if (subject != nullptr) text += std::string(" of ") + ClassName(subject) + " on '" + SubjectName(subject) + "'";
+    if (subject != nullptr)
+        text += std::string(" of ") + ClassName(subject) + " on '" + SubjectName(subject) + "'";
     text += " failed: ";
     text += message;
     Log::Error(text);
@@ -101,7 +117,8 @@ void Runtime::LogCallbackError(const char* what, const Object* subject, const ch
 // ---------------------------------------------------------------- frame
 
 void Runtime::Step(float unscaledDt) {
-    if (!(unscaledDt > 0)) throw std::invalid_argument("frame time must be positive");
+    if (!(unscaledDt > 0))
+        throw std::invalid_argument("frame time must be positive");
     TimeState& t = time_;
     ++t.frameCount;
     t.unscaledDeltaTime = unscaledDt;
@@ -110,7 +127,7 @@ void Runtime::Step(float unscaledDt) {
     t.deltaTime = std::min(unscaledDt, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
 
-    for (auto& [type, s] : subsystems_) s->BeginFrame();
+    ForEachSubsystem([&](Subsystem& s) { s.BeginFrame(); });
     RunStarts();
 
     t.fixedAccumulator += t.deltaTime;
@@ -119,7 +136,7 @@ void Runtime::Step(float unscaledDt) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         RunTickList(0, &Behaviour::FixedUpdate, "FixedUpdate");
-        for (auto& [type, s] : subsystems_) s->FixedStep(t.fixedDeltaTime);
+        ForEachSubsystem([&](Subsystem& s) { s.FixedStep(t.fixedDeltaTime); });
         t.inFixedStep = false;
         RunStarts();
     }
@@ -128,19 +145,20 @@ void Runtime::Step(float unscaledDt) {
     ResumeRoutines(false);
     RunInvokes();
     RunDelayedTasks();
-    for (auto& [type, s] : subsystems_) s->AfterUpdate();
+    ForEachSubsystem([&](Subsystem& s) { s.AfterUpdate(); });
     RunTickList(2, &Behaviour::LateUpdate, "LateUpdate");
-    for (auto& [type, s] : subsystems_) s->Render();
+    ForEachSubsystem([&](Subsystem& s) { s.Render(); });
     ResumeRoutines(true);
     ProcessDestroys();
     AdvanceAsyncLoads();
     ProcessSceneSwitches();
     Compact();
-    for (auto& [type, s] : subsystems_) s->EndFrame();
+    ForEachSubsystem([&](Subsystem& s) { s.EndFrame(); });
 }
 
 void Runtime::StepFrames(int frames, float unscaledDt) {
-    for (int i = 0; i < frames; ++i) Step(unscaledDt);
+    for (int i = 0; i < frames; ++i)
+        Step(unscaledDt);
 }
 
 void Runtime::RunStarts() {
@@ -149,11 +167,14 @@ void Runtime::RunStarts() {
         startQueue_.clear();
         for (auto& ref : queue) {
             Behaviour* b = ref.get();
-            if (b == nullptr) continue;
+            if (b == nullptr)
+                continue;
             b->startQueued_ = false;
-            if (b->started_ || !b->isActiveAndEnabled()) continue;
+            if (b->started_ || !b->isActiveAndEnabled())
+                continue;
             b->started_ = true;
-            if (b->callbacks_ & Behaviour::kStart) Guard("Start", b, [b] { b->Start(); });
+            if (b->callbacks_ & Behaviour::kStart)
+                Guard("Start", b, [b] { b->Start(); });
         }
     }
 }
@@ -163,7 +184,8 @@ void Runtime::RunTickList(int list, void (Behaviour::*fn)(), const char* what) {
     const size_t n = ticks.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = ticks[i];
-        if (b == nullptr || !b->started_) continue;
+        if (b == nullptr || !b->started_)
+            continue;
         try {
             (b->*fn)();
         } catch (const std::exception& e) {
@@ -176,12 +198,14 @@ void Runtime::RunTickList(int list, void (Behaviour::*fn)(), const char* what) {
 
 void Runtime::Compact() {
     for (int list = 0; list < 3; ++list) {
-        if (!ticksDirty_[list]) continue;
+        if (!ticksDirty_[list])
+            continue;
         ticksDirty_[list] = false;
         auto& ticks = ticks_[list];
         size_t w = 0;
         for (size_t r = 0; r < ticks.size(); ++r) {
-            if (ticks[r] == nullptr) continue;
+            if (ticks[r] == nullptr)
+                continue;
             ticks[r]->slots_[list] = static_cast<int32_t>(w);
             ticks[w++] = ticks[r];
         }
@@ -194,23 +218,28 @@ void Runtime::Compact() {
 // ---------------------------------------------------------------- lifecycle
 
 void Runtime::Awaken(GameObject* root) {
-    if (root == nullptr || !root->activeInHierarchy()) return;
+    if (root == nullptr || !root->activeInHierarchy())
+        return;
     for (size_t i = 0; i < root->components_.size(); ++i) {
         Component* c = root->components_[i].get();
         ComponentAwake(c);
-        if (!root->activeInHierarchy()) return;
+        if (!root->activeInHierarchy())
+            return;
         ComponentEnable(c);
     }
     // A child may re-parent or destroy itself while waking: walk a snapshot.
     std::vector<Ref<GameObject>> children;
     children.reserve(root->children_.size());
-    for (auto& c : root->children_) children.emplace_back(c.get());
+    for (auto& c : root->children_)
+        children.emplace_back(c.get());
     for (auto& child : children)
-        if (GameObject* c = child.get(); c != nullptr && c->parent_ == root) Awaken(c);
+        if (GameObject* c = child.get(); c != nullptr && c->parent_ == root)
+            Awaken(c);
 }
 
 void Runtime::ComponentAwake(Component* c) {
-    if (c->awoken_ || !c->alive()) return;
+    if (c->awoken_ || !c->alive())
+        return;
     c->awoken_ = true;
     Guard("Awake", c, [c] { c->Awake(); });
 }
@@ -218,7 +247,8 @@ void Runtime::ComponentAwake(Component* c) {
 void Runtime::ComponentEnable(Component* c) {
     if (c->enabledCalled_ || !c->enabled_ || !c->alive() || !c->gameObject_->activeInHierarchy())
         return;
-    if (!c->awoken_) ComponentAwake(c);
+    if (!c->awoken_)
+        ComponentAwake(c);
     c->enabledCalled_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         static constexpr uint32_t kBits[3] = {Behaviour::kFixedUpdate, Behaviour::kUpdate,
@@ -238,7 +268,8 @@ void Runtime::ComponentEnable(Component* c) {
 }
 
 void Runtime::ComponentDisable(Component* c) {
-    if (!c->enabledCalled_) return;
+    if (!c->enabledCalled_)
+        return;
     c->enabledCalled_ = false;
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         for (int list = 0; list < 3; ++list) {
@@ -260,9 +291,11 @@ void Runtime::ComponentDestroyed(Component* c) {
 }
 
 void Runtime::QueueDestroy(Object* object, float delay) {
-    if (!IsAlive(object)) return;
+    if (!IsAlive(object))
+        return;
     if (delay <= 0) {
-        if (object->pendingDestroy_) return;
+        if (object->pendingDestroy_)
+            return;
         object->pendingDestroy_ = true;
         destroys_.push_back({Ref<Object>(object), -1});
     } else {
@@ -276,33 +309,41 @@ void Runtime::ProcessDestroys() {
         std::vector<Ref<Object>> due;
         std::vector<DestroyEntry> later;
         for (auto& e : destroys_) {
-            if (!e.object) continue;
+            if (!e.object)
+                continue;
             if (e.due < 0 || time_.time >= e.due)
                 due.push_back(e.object);
             else
                 later.push_back(std::move(e));
         }
         destroys_ = std::move(later);
-        if (due.empty()) break;
-        for (auto& ref : due) Object::DestroyImmediate(ref.get());
+        if (due.empty())
+            break;
+        for (auto& ref : due)
+            Object::DestroyImmediate(ref.get());
     }
 }
 
 void Runtime::MoveToPersistent(GameObject* object) {
-    if (!IsAlive(object)) return;
+    if (!IsAlive(object))
+        return;
     GameObject* root = object;
-    while (root->parent_ != nullptr) root = root->parent_;
+    while (root->parent_ != nullptr)
+        root = root->parent_;
     Scene* from = root->scene_;
-    if (from == persistent_.get() || from == nullptr) return;
+    if (from == persistent_.get() || from == nullptr)
+        return;
     auto owned = from->TakeRoot(root);
-    if (!owned) return;
+    if (!owned)
+        return;
     persistent_->AddRoot(std::move(owned));
 }
 
 // ---------------------------------------------------------------- routines
 
 RoutineHandle Runtime::StartRoutine(Behaviour* owner, Routine::Handle h) {
-    if (!h) return 0;
+    if (!h)
+        return 0;
     if (!IsAlive(owner) || !owner->gameObject()->activeInHierarchy()) {
         h.destroy();
         Log::Error("Routine couldn't be started because '" +
@@ -331,7 +372,8 @@ void Runtime::Resume(RoutineEntry& e) {
         } catch (const std::exception& ex) {
             LogCallbackError("Routine", e.ownerControl->alive ? e.owner : nullptr, ex.what());
         } catch (...) {
-            LogCallbackError("Routine", e.ownerControl->alive ? e.owner : nullptr, "unknown exception");
+            LogCallbackError("Routine", e.ownerControl->alive ? e.owner : nullptr,
+                             "unknown exception");
         }
     }
     if (e.handle.done() || e.stopRequested || promise.error) {
@@ -346,7 +388,8 @@ void Runtime::ResumeRoutines(bool endOfFrame) {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *routines_[i];
-        if (e.dead) continue;
+        if (e.dead)
+            continue;
         if (!e.ownerControl->alive) {
             e.handle.destroy();
             e.dead = true;
@@ -358,7 +401,9 @@ void Runtime::ResumeRoutines(bool endOfFrame) {
             ready = w.kind == RoutineWait::Kind::EndOfFrame && w.frame <= time_.frameCount;
         } else {
             switch (w.kind) {
-                case RoutineWait::Kind::NextFrame: ready = time_.frameCount > w.frame; break;
+                case RoutineWait::Kind::NextFrame:
+                    ready = time_.frameCount > w.frame;
+                    break;
                 case RoutineWait::Kind::GameSeconds:
                     ready = time_.frameCount > w.frame && time_.time + 1e-5 >= w.until;
                     break;
@@ -373,17 +418,20 @@ void Runtime::ResumeRoutines(bool endOfFrame) {
                     break;
                 }
                 case RoutineWait::Kind::None:
-                case RoutineWait::Kind::EndOfFrame: break;
+                case RoutineWait::Kind::EndOfFrame:
+                    break;
             }
         }
-        if (ready) Resume(e);
+        if (ready)
+            Resume(e);
     }
     g_inEndOfFrame = false;
 }
 
 void Runtime::StopRoutine(Behaviour* owner, RoutineHandle id) {
     for (auto& e : routines_) {
-        if (e->dead || e->id != id || e->owner != owner) continue;
+        if (e->dead || e->id != id || e->owner != owner)
+            continue;
         if (IsRunningNested(e.get())) {
             e->stopRequested = true;
         } else {
@@ -396,7 +444,8 @@ void Runtime::StopRoutine(Behaviour* owner, RoutineHandle id) {
 
 void Runtime::StopRoutines(Behaviour* owner) {
     for (auto& e : routines_) {
-        if (e->dead || e->owner != owner) continue;
+        if (e->dead || e->owner != owner)
+            continue;
         if (IsRunningNested(e.get())) {
             e->stopRequested = true;
         } else {
@@ -408,7 +457,8 @@ void Runtime::StopRoutines(Behaviour* owner) {
 
 bool Runtime::IsRunningNested(const RoutineEntry* e) const {
     for (const RoutineEntry* r : runningStack_)
-        if (r == e) return true;
+        if (r == e)
+            return true;
     return false;
 }
 
@@ -420,7 +470,8 @@ void SuspendRoutine(Routine::Handle h, RoutineWait::Kind kind, double seconds,
     RoutineWait& w = h.promise().wait;
     w.kind = kind;
     w.frame = t.frameCount;
-    if (kind == RoutineWait::Kind::EndOfFrame && g_inEndOfFrame) w.frame = t.frameCount + 1;
+    if (kind == RoutineWait::Kind::EndOfFrame && g_inEndOfFrame)
+        w.frame = t.frameCount + 1;
     w.until = kind == RoutineWait::Kind::RealSeconds ? t.unscaledTime + seconds : t.time + seconds;
     w.predicate = std::move(predicate);
 }
@@ -437,16 +488,19 @@ void Runtime::AddDelayedTask(std::coroutine_handle<Task::promise_type> h, int mi
 }
 
 void Runtime::RunDelayedTasks() {
-    if (delayed_.empty()) return;
+    if (delayed_.empty())
+        return;
     std::vector<std::unique_ptr<DelayedEntry>> due;
     const double now = time_.realtime;
     for (auto& d : delayed_)
-        if (d->due <= now + 1e-9) due.push_back(std::move(d));
+        if (d->due <= now + 1e-9)
+            due.push_back(std::move(d));
     std::erase_if(delayed_, [](const auto& d) { return !d; });
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a->due != b->due ? a->due < b->due : a->seq < b->seq;
     });
-    for (auto& d : due) d->handle.resume();
+    for (auto& d : due)
+        d->handle.resume();
 }
 
 void Delay::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
@@ -476,7 +530,8 @@ void Runtime::AddInvoke(Behaviour* target, std::string method, float delay, floa
 
 void Runtime::CancelInvokes(Behaviour* target, std::string_view method) {
     for (auto& e : invokes_)
-        if (e->target.get() == target && (method.empty() || e->method == method)) e->cancelled = true;
+        if (e->target.get() == target && (method.empty() || e->method == method))
+            e->cancelled = true;
 }
 
 bool Runtime::HasInvoke(const Behaviour* target, std::string_view method) const {
@@ -490,21 +545,23 @@ void Runtime::RunInvokes() {
     const size_t n = invokes_.size();
     for (size_t i = 0; i < n; ++i) {
         InvokeEntry& e = *invokes_[i];
-        if (e.cancelled) continue;
+        if (e.cancelled)
+            continue;
         Behaviour* target = e.target.get();
         if (target == nullptr) {
             e.cancelled = true;
             continue;
         }
-        if (time_.time < e.due) continue;
+        if (time_.time < e.due)
+            continue;
         if (e.repeat > 0)
             e.due += e.repeat;
         else
             e.cancelled = true;
         const MethodInfo* m = target->GetClassInfo().FindMethod(e.method);
         if (m == nullptr || m->arity != 0) {
-            Log::Error("Trying to Invoke method: " + target->GetClassInfo().name() + "." + e.method +
-                       " couldn't be called.");
+            Log::Error("Trying to Invoke method: " + target->GetClassInfo().name() + "." +
+                       e.method + " couldn't be called.");
             e.cancelled = true;
             continue;
         }
@@ -581,12 +638,14 @@ static std::unique_ptr<Scene> BuildScene(Runtime& rt, int index, std::string& er
 
 void Runtime::AdvanceAsyncLoads() {
     for (auto& op : asyncLoads_) {
-        if (op->done_) continue;
+        if (op->done_)
+            continue;
         if (op->stage_ == 0) {
             op->staged_ = BuildScene(*this, op->buildIndex_, op->error_);
             if (!op->staged_) {
                 op->done_ = true;
-                Log::Error("Scene " + std::to_string(op->buildIndex_) + " failed to load: " + op->error_);
+                Log::Error("Scene " + std::to_string(op->buildIndex_) +
+                           " failed to load: " + op->error_);
                 continue;
             }
             op->progress_ = 0.9f;
@@ -604,7 +663,8 @@ void Runtime::AdvanceAsyncLoads() {
 }
 
 void Runtime::ProcessSceneSwitches() {
-    if (pendingLoad_ < 0) return;
+    if (pendingLoad_ < 0)
+        return;
     int index = pendingLoad_;
     pendingLoad_ = -1;
     std::string error;
@@ -617,9 +677,11 @@ void Runtime::ProcessSceneSwitches() {
 }
 
 void Runtime::UnloadActive() {
-    if (!active_) return;
-    for (auto& [type, s] : subsystems_) s->OnSceneUnloading(*active_);
-    while (!active_->roots_.empty()) Object::DestroyImmediate(active_->roots_.back().get());
+    if (!active_)
+        return;
+    ForEachSubsystem([&](Subsystem& s) { s.OnSceneUnloading(*active_); });
+    while (!active_->roots_.empty())
+        Object::DestroyImmediate(active_->roots_.back().get());
     active_->loaded_ = false;
 }
 
@@ -628,13 +690,16 @@ void Runtime::ActivateScene(std::unique_ptr<Scene> scene) {
     // The old scene object stays alive until here so that its teardown could see it.
     active_ = std::move(scene);
     active_->loaded_ = true;
-    for (auto& root : active_->roots_) root->SetSceneRecursive(active_.get());
+    for (auto& root : active_->roots_)
+        root->SetSceneRecursive(active_.get());
     // Roots may move to the persistent scene while waking: walk a snapshot.
     std::vector<Ref<GameObject>> roots;
     roots.reserve(active_->roots_.size());
-    for (auto& r : active_->roots_) roots.emplace_back(r.get());
+    for (auto& r : active_->roots_)
+        roots.emplace_back(r.get());
     for (auto& root : roots)
-        if (GameObject* r = root.get()) Awaken(r);
+        if (GameObject* r = root.get())
+            Awaken(r);
     SceneManager::sceneLoaded().Invoke(*active_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <coroutine>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -25,7 +26,8 @@ class Scene;
 ///
 /// Frame order: BeginFrame, pending Start calls, fixed steps (FixedUpdate, then subsystems'
 /// FixedStep: physics and its contact callbacks), Update, routines / invokes / delayed tasks,
-/// subsystems' AfterUpdate (animators, tweens, agents), LateUpdate, Render, end-of-frame routines, destroys, scene switches, EndFrame.
+/// subsystems' AfterUpdate (animators, tweens, agents), LateUpdate, Render, end-of-frame routines,
+/// destroys, scene switches, EndFrame.
 class Runtime {
 public:
     Runtime();
@@ -43,7 +45,8 @@ public:
     template <class F>
     bool StepUntil(F&& done, int maxFrames, float unscaledDt = 1.0f / 60.0f) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
+            if (done())
+                return true;
             Step(unscaledDt);
         }
         return done();
@@ -52,14 +55,16 @@ public:
     template <class T>
     T& GetOrAdd() {
         for (auto& [type, s] : subsystems_)
-            if (type == std::type_index(typeid(T))) return static_cast<T&>(*s);
+            if (type == std::type_index(typeid(T)))
+                return static_cast<T&>(*s);
         subsystems_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>());
         return static_cast<T&>(*subsystems_.back().second);
     }
     template <class T>
     T* Find() const {
         for (auto& [type, s] : subsystems_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+            if (type == std::type_index(typeid(T)))
+                return static_cast<T*>(s.get());
         return nullptr;
     }
 
@@ -129,6 +134,7 @@ private:
     struct InvokeEntry;
     struct DestroyEntry;
 
+    void ForEachSubsystem(const std::function<void(Subsystem&)>& fn);
     void RunStarts();
     void RunTickList(int list, void (Behaviour::*fn)(), const char* what);
     void ResumeRoutines(bool endOfFrame);
