@@ -1,6 +1,9 @@
 #include "game/neighbour/EnemyEye.h"
 
 #include "engine/core/Registration.h"
+#include "engine/physics/Collider.h"
+#include "game/level/Level.h"
+#include "game/level/SoundList.h"
 
 namespace Quillfence::Enemies {
 
@@ -10,7 +13,46 @@ HS_DEFINE(EnemyEye, "EnemyEye") {
         .Field("_viewWidth", &EnemyEye::_viewWidth)
         .Field("_forward", &EnemyEye::_forward)
         .Field("audioSource", &EnemyEye::audioSource)
+        .Field("OnNoticed", &EnemyEye::OnNoticed)
         .Method("SetTrigger", &EnemyEye::SetTrigger);
+}
+
+using GameMeta::Level;
+
+void EnemyEye::Start() {
+    Level& level = *Level::CurrentLevel;
+    if (const SoundList* sounds = level.GetSoundList()) {
+        audioSource->SetClip(sounds->TriggerSound.get());
+    }
+    const engine::Ref<EnemyEye> self(this);
+    OnNoticed.AddListener([self] {
+        if (self) {
+            self->audioSource->Play();
+        }
+    });
+    level.GameOverEvent.Add([self](engine::Transform*) {
+        if (self && self->audioSource) {
+            self->audioSource->Stop();
+        }
+    });
+}
+
+void EnemyEye::OnTriggerEnter(engine::Collider& other) {
+    // A player standing in an invisible zone carries its tag.
+    if (_trigger && _trigger->CompareTag("InvisibleZone")) {
+        return;
+    }
+    if (Level::CurrentLevel->HeroIsWin()) {
+        return;
+    }
+    if (_hasNoticed) {
+        return;
+    }
+    if (!other.CompareTag("Player")) {
+        return;
+    }
+    OnNoticed.Invoke();
+    _hasNoticed = true;
 }
 
 void EnemyEye::SetTrigger(engine::Transform* trigger) {
