@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang and runs each for a bounded time.
 # Usage: tools/fuzz.sh [seconds per target, default 60] [target...]
-# Targets: scene animator pointer_recording (default: all). The build and the growing corpora
-# live in $HS_FUZZ_BUILD (default build/fuzz); crashing inputs go to its artifacts/ folder.
+# Targets: scene scene_play animator pointer_recording (default: all). The build and the
+# growing corpora live in $HS_FUZZ_BUILD (default build/fuzz); crashing inputs go to its
+# artifacts/ folder.
 # Exits non-zero when a target finds a crash, a hang or runs out of memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,10 +16,11 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(scene animator pointer_recording)
+((${#targets[@]})) || targets=(scene scene_play animator pointer_recording)
 for t in "${targets[@]}"; do
-  case "$t" in scene|animator|pointer_recording) ;; *)
-    echo "fuzz.sh: unknown target '$t' (scene, animator, pointer_recording)" >&2; exit 2 ;;
+  case "$t" in scene|scene_play|animator|pointer_recording) ;; *)
+    echo "fuzz.sh: unknown target '$t' (scene, scene_play, animator, pointer_recording)" >&2
+    exit 2 ;;
   esac
 done
 
@@ -40,6 +42,7 @@ mkdir -p "$dict"
   registered 'HS_DEFINE\([A-Za-z_:]+, *"[^"]+"'
   registered '\.(Field|Method)\("[^"]+"'
 } >"$dict/scene.dict"
+cp "$dict/scene.dict" "$dict/scene_play.dict"
 {
   printf '"%s"\n' name type default parameters layers weight mask defaultState states clip speed \
     loop hooks fields transitions anyState to duration exitTime canTransitionToSelf conditions \
@@ -54,7 +57,7 @@ printf '"%s"\n' 'houseshatter-pointer 1' '# frame pressed x y' ' 0 ' ' 1 ' '\x0d
 # Seeds: the hand-made corpus plus the real content files of each kind.
 seeds_of() {
   case "$1" in
-    scene) echo "fuzz/corpus/scene assets/scenes assets/prefabs assets/events assets/data tests/engine/assets/data" ;;
+    scene|scene_play) echo "fuzz/corpus/scene assets/scenes assets/prefabs assets/events assets/data tests/engine/assets/data" ;;
     animator) echo "fuzz/corpus/animator assets/animation" ;;
     pointer_recording) echo "fuzz/corpus/pointer_recording" ;;
   esac
@@ -66,7 +69,7 @@ for t in "${targets[@]}"; do
   artifacts="$build/artifacts/$t/"
   mkdir -p "$corpus" "$artifacts"
   seeds=()
-  for d in $(seeds_of "$t"); do [ -d "$d" ] && seeds+=("$d"); done
+  for d in $(seeds_of "$t") "fuzz/regressions/${t%_play}"; do [ -d "$d" ] && seeds+=("$d"); done
   echo "== fuzz_$t for ${seconds}s"
   if ! "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -dict="$dict/$t.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
