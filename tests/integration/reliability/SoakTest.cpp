@@ -1,6 +1,7 @@
 // Long headless runs of the real game played by the bot: memory and open files stay flat over
-// a hundred levels, the sanitizer build finds no leak over ten, and ads that never come do not
-// stop the player. They run once the program has its bot (--autoplay).
+// a hundred levels, the sanitizer build finds no leak over ten, ads that never come do not stop
+// the player, and a kill as levels change resumes at a saved level. They run once the program
+// has its bot (--autoplay).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,10 +9,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "ContentFolder.h"
+#include "GameBoot.h"
 #include "engine/sdk/AdSettings.h"
 #include "engine/storage/IntStore.h"
 
@@ -108,6 +111,36 @@ TEST(SoakTest, AdsThatNeverLoadOrShowStillLetThePlayerThroughEveryLevel) {
     EXPECT_EQ(game.Wait(), 0) << game.errors();
     EXPECT_GE(engine::IntStore::Open(data.path() / "progress.db")->GetInt("LevelCount"),
               kLevelsPerLoop + 1);
+}
+
+// Killed at each moment a level changes: when the next level has just started, and while the
+// bot plays on towards the one after. The next start opens the level the store names, which
+// is one the player reached.
+TEST(SoakTest, KilledAsLevelsChangeTheNextStartResumesAtASavedLevel) {
+    REQUIRE_BOT();
+    for (const int linesAfterStart : {0, 1, 40}) {
+        SCOPED_TRACE(linesAfterStart);
+        ContentFolder data;
+        int started = 0;
+        {
+            ChildProcess game(HS_APP, BotRun(data, kFramesForTenLevels));
+            for (int after = -1; after < linesAfterStart;) {
+                const auto line = game.ReadLine();
+                ASSERT_TRUE(line) << game.errors();
+                if (line->find(kLevelStarted) != std::string::npos)
+                    ++started;
+                if (started >= 3)
+                    ++after;
+            }
+            game.Kill();
+        }
+        auto store = engine::IntStore::Open(data.path() / "progress.db");
+        const int32_t saved = store->GetInt("LevelSave");
+        EXPECT_GE(saved, 2);
+        EXPECT_LE(saved, 4);
+        GameBoot restart(std::move(store));
+        EXPECT_EQ(restart.Run(0, 60), saved);
+    }
 }
 
 }  // namespace
