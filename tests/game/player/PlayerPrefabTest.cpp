@@ -18,6 +18,7 @@
 #include "game/player/ManagerAnimation.h"
 #include "game/player/PlayerMoverInput.h"
 #include "game/player/ShootCharacterMover.h"
+#include "tests/game/destruction/BreakableScene.h"
 #include "tests/game/player/PlayerWorld.h"
 
 using engine::AnimatorControllerParameterType;
@@ -159,6 +160,32 @@ TEST(PlayerPrefabTest, BatPlayerWalksToTheFurnitureAndSwings) {
     w.Release();
     w.Step(60);
     EXPECT_GT(probe->touches, 0);
+}
+
+// The whole way from a drag to the win: the bat's damage trigger breaks the level's only
+// counted breakable.
+TEST(PlayerPrefabTest, BatPlayerBreaksTheLastCountedPieceAndWins) {
+    PlayerWorld w;
+    engine::Ref<BreakableObject> chair;
+    w.Open([&](engine::Scene& scene) {
+        w.AddFloor(scene);
+        w.AddCamera(scene);
+        chair = hs_test::AddBreakable(scene, {.position = {0.0f, 0.0f, 4.0f}});
+        auto* box = chair->gameObject()->AddComponent<engine::BoxCollider>();
+        box->SetCenter({0.0f, 0.4f, 0.0f});
+        box->SetSize({0.5f, 0.8f, 0.5f});
+    });
+    engine::GameObject* player = engine::Object::Instantiate(LoadPlayer("BatPlayer.json"));
+    player->GetComponent<Quillfence::PlayerBehaviour::PlayerMoverInput>()->SetCamera(w.camera);
+    w.Step(5);
+    w.Press({540.0f, 600.0f});
+    w.Step();
+    w.MoveTo({540.0f, 800.0f});
+    for (int i = 0; i < 300 && !w.level->HeroIsWin(); ++i) {
+        w.Step();
+    }
+    EXPECT_TRUE(chair->Stats()->IsDead());
+    EXPECT_TRUE(w.level->HeroIsWin());
 }
 
 // The rifle player from its prefab fires at furniture in front of him and stops after the
