@@ -252,4 +252,38 @@ TEST_F(BadSceneTest, EachIsRefusedWithOneErrorAndThePlayingSceneGoesOn) {
     EXPECT_NE(engine::GameObject::Find("Keeper"), nullptr);
 }
 
+// A misspelt key in an animator file is a mistake like one in a scene: the designer's
+// transition or event would silently vanish.
+TEST_F(BadSceneTest, AnimationFilesWithUnknownKeysAreRefused) {
+    GTEST_SKIP() << "open fault: engine/animation AnimatorController/AnimationClip FromJson "
+                    "ignore keys they do not know, so a misspelt key loads without the part";
+    struct File {
+        const char* path;
+        std::string text;
+        const char* component;
+        const char* field;
+    };
+    const File files[] = {
+        {"anim/Typo.controller.json", R"({"layers": [{"name": "Base", "states": [
+             {"name": "Idle", "transitons": [{"to": "Idle"}]}]}]})",
+         "Animator", "controller"},
+        {"anim/Typo.clip.json", R"({"length": 1, "event": [{"time": 0.5, "function": "Hit"}]})",
+         "Animation", "clip"},
+    };
+    for (const File& f : files) {
+        SCOPED_TRACE(f.path);
+        engine::SceneManager::LoadScene(0);
+        runtime.Step(1.0f / 60.0f);
+        content.Write(f.path, f.text);
+        content.Write("bad.json",
+                      Sofa(std::string(R"({"type": ")") + f.component + R"(", "fields": {")" +
+                           f.field + R"(": {"asset": ")" + f.path + R"("}}})"));
+        LogCapture log;
+        engine::SceneManager::LoadScene(1);
+        runtime.Step(1.0f / 60.0f);
+        EXPECT_EQ(runtime.activeScene().buildIndex(), 0);
+        EXPECT_TRUE(log.HasFragment(LogLevel::Error, f.path));
+    }
+}
+
 }  // namespace
