@@ -416,12 +416,13 @@ TEST(LevelTest, ChangePlayerSwapsTheCharacters) {
         const engine::FieldInfo* info = o->GetClassInfo().FindField(field, &owner);
         return info->write(owner->SelfOf(o)).AsRef();
     };
-    engine::GameObject* neighbour = engine::GameObject::Find("Neighbour");
-    engine::GameObject* eye = engine::GameObject::Find("Eye");
-    EXPECT_EQ(aimOf(neighbour->GetComponent<Quillfence::Enemies::EnemyMoverLogic>(), "_aim"),
-              rifle->transform());
-    EXPECT_EQ(aimOf(eye->GetComponent<Quillfence::Enemies::EnemyEye>(), "_trigger"),
-              rifle->transform());
+    // The neighbour hides until play starts, so look among inactive objects too.
+    auto* mover = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true);
+    auto* eye = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyEye>(true);
+    ASSERT_NE(mover, nullptr);
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(aimOf(mover, "_aim"), rifle->transform());
+    EXPECT_EQ(aimOf(eye, "_trigger"), rifle->transform());
 }
 
 // Being noticed opens the lose screen and starts the camera's swoop; it does not end the game.
