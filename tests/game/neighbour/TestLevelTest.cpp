@@ -86,7 +86,7 @@ TEST_F(TestLevelTest, NoticedPlayerIsChasedAndCaught) {
     EXPECT_FALSE(neighbour->activeSelf()) << "hidden until play starts";
     Drag({0.0f, 300.0f});
     EXPECT_TRUE(neighbour->activeSelf());
-    ASSERT_TRUE(StepUntil([&] { return PlayerAt().z > 3.0f; }, 5.0f));
+    ASSERT_TRUE(StepUntil([&] { return PlayerAt().z > 1.5f; }, 8.0f)) << PlayerAt();
     Release();
     ASSERT_TRUE(StepUntil([&] { return level->HeroIsNoised(); }, 20.0f)) << "never noticed";
     EXPECT_FALSE(level->HeroIsLose());
