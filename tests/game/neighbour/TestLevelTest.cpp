@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,6 +105,10 @@ TEST_F(TestLevelTest, NoticedPlayerIsChasedAndCaught) {
 
     ASSERT_TRUE(StepUntil([&] { return level->HeroIsLose(); }, 15.0f)) << "never caught";
     EXPECT_FALSE(level->HeroIsWin());
+    // He turns to face the camera (which looks along yaw 0) and cheers.
+    Step(150);
+    const float yaw = neighbour->transform()->eulerAngles().y;
+    EXPECT_NEAR(std::remainder(yaw - 180.0f, 360.0f), 0.0f, 2.0f) << yaw;
     for (const engine::LogLine& line : log.lines()) {
         EXPECT_NE(line.level, engine::LogLevel::Error) << line.message;
     }
