@@ -34,11 +34,27 @@ registered() {
   grep -rhoE "$1" engine game --include='*.cpp' | sed -E 's/.*"([^"]+)"$/"\1"/' | sort -u
 }
 dict="$build/dict"
+# Values that often break readers: nulls, extremes, empty containers.
+json_tokens='"null"
+"true"
+"false"
+"0"
+"-1"
+"2147483648"
+"-2147483649"
+"1e38"
+"1e39"
+"1e308"
+"-0.0"
+"[]"
+"{}"
+"\"\""'
 mkdir -p "$dict"
 {
   printf '"%s"\n' objects id name tag layer active transform position rotation scale components \
     children type enabled fields ref component asset prefab overrides target method argument \
-    '#file' 'fuzz/1.json' 'fuzz/2.json' 'fuzz/3.json' 'prefabs/' 'events/'
+    '\x0a#file\x0a' 'fuzz/1.json' 'fuzz/2.json' 'fuzz/3.json' 'prefabs/' 'events/'
+  printf '%s\n' "$json_tokens"
   registered 'HS_DEFINE\([A-Za-z_:]+, *"[^"]+"'
   registered '\.(Field|Method)\("[^"]+"'
 } >"$dict/scene.dict"
@@ -48,7 +64,8 @@ cp "$dict/scene.dict" "$dict/scene_play.dict"
     loop hooks fields transitions anyState to duration exitTime canTransitionToSelf conditions \
     parameter mode threshold if ifNot greater less equals notEqual float int bool trigger \
     length curves path property interpolation linear smooth constant keys events time function \
-    localPosition localEulerAngles localScale activeSelf .x .y .z '#file' 1.json 2.json
+    localPosition localEulerAngles localScale activeSelf .x .y .z '\x0a#file\x0a' 1.json 2.json
+  printf '%s\n' "$json_tokens"
   registered 'HS_DEFINE\([A-Za-z_:]+, *"[^"]+"'
 } >"$dict/animator.dict"
 printf '"%s"\n' 'houseshatter-pointer 1' '# frame pressed x y' ' 0 ' ' 1 ' '\x0d\x0a' \
