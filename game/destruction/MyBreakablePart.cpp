@@ -3,7 +3,9 @@
 #include "engine/core/Registration.h"
 #include "game/destruction/MyOutline.h"
 
-HS_DEFINE(MyBreakablePart, "MyBreakablePart") {}
+HS_DEFINE(MyBreakablePart, "MyBreakablePart") {
+    c.Method("SetOutline", &MyBreakablePart::SetOutline);
+}
 
 void MyBreakablePart::Break(engine::Vector3 directionBreak) {
     if (!canBreak || !canBreak()) {

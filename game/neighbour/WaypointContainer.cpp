@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registration.h"
 
-HS_DEFINE(WaypointContainer, "WaypointContainer") {}
+HS_DEFINE(WaypointContainer, "WaypointContainer") {
+    c.Method("GetNextWaypoint", &WaypointContainer::GetNextWaypoint);
+}
 
 void WaypointContainer::Awake() {
     _currentWaypoint = 0;

@@ -192,7 +192,9 @@ void PlayerBehaviour::FinishHideOut() {
 
     engine::Transform& self = *transform();
     engine::Transform& pose = *animator.transform();
-    pose.SetRotation(engine::Quaternion::identity);
+    // Back in line with the body: a model left turned against its body would walk and strike
+    // sideways from then on.
+    pose.SetLocalRotation(engine::Quaternion::identity);
     self.LookAt(self.position() - self.forward());
 
     engine::CharacterController& controller = *_movement->Controller();

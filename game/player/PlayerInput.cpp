@@ -1,6 +1,7 @@
 #include "game/player/PlayerInput.h"
 
 #include "engine/core/Registration.h"
+#include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
@@ -27,6 +28,11 @@ void PlayerInput::Awake() {
 }
 
 bool PlayerInput::GetTouchInput() {
+    // Unread frames (hidden, input blocked) may have hidden a release: a touch seen after a gap
+    // starts afresh under the finger instead of steering from where the last one began.
+    const int64_t frame = engine::Time::frameCount();
+    const bool afterGap = frame != _lastReadFrame + 1;
+    _lastReadFrame = frame;
     if (!engine::Pointer::held()) {
         _inputStarted = false;
         _startTouchPoint = engine::Vector3::zero;
@@ -35,7 +41,7 @@ bool PlayerInput::GetTouchInput() {
     }
     const engine::Vector2 pointer = engine::Pointer::position();
     engine::Joystick& joystick = *_joystick;
-    if (_startTouchPoint == engine::Vector3::zero) {
+    if (_startTouchPoint == engine::Vector3::zero || afterGap) {
         _startTouchPoint = GetTouchPosition();
         engine::Vector3 world;
         const engine::Canvas* canvas = engine::Canvas::RootOf(joystick.gameObject());

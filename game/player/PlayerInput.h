@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/EventSystem.h"
@@ -52,4 +54,6 @@ private:
     engine::Vector3 _startTouchPoint;
     bool _inputStarted = false;
     engine::PointerEventData _eventData;
+    // Frame of the last GetTouchInput.
+    int64_t _lastReadFrame = -1;
 };

@@ -52,6 +52,25 @@ TEST(PlayerInputTest, JoystickShowsUnderTheFingerAndHidesOnRelease) {
     EXPECT_NEAR(w.RingCentre().y, 500.0f, 0.5f);
 }
 
+TEST(PlayerInputTest, TouchAfterUnreadFramesStartsUnderTheFinger) {
+    EntityPlayerWorld w;
+    w.Open();
+    w.HidingPlace({0, 1, 0.5f});
+    w.Press(kTouch);
+    w.Step(2);
+    // The release and the next touch both fall in frames the hidden player does not read.
+    w.behaviour->HideIn();
+    w.Release();
+    w.Step(3);
+    w.Press({100, 500});
+    w.Step(3);
+    w.behaviour->FinishHideOut();
+    w.Step();
+    EXPECT_NEAR(w.RingCentre().x, 100.0f, 0.5f);
+    EXPECT_NEAR(w.RingCentre().y, 500.0f, 0.5f);
+    EXPECT_EQ(w.input->GetAxis(), engine::Vector3::zero);
+}
+
 TEST(PlayerInputTest, DeadZoneGivesNoMovementYetTheInputChannelFires) {
     EntityPlayerWorld w;
     w.Open();
@@ -192,6 +211,7 @@ TEST(PlayerBehaviourTest, HidesInTheLastHidingPlaceAndComesOutWhereTheAnimationL
     // The animation walks the model out by (0.5, 0, 0.2) before it ends.
     engine::Transform* model = w.animator->transform();
     model->SetLocalPosition(model->localPosition() + engine::Vector3(0.5f, 0, 0.2f));
+    model->SetLocalRotation(engine::Quaternion::Euler(0, 40, 0));
     const engine::Vector3 before = w.player->transform()->localPosition();
     const engine::Vector3 forward = w.player->transform()->forward();
     w.behaviour->HideOut();
@@ -205,6 +225,21 @@ TEST(PlayerBehaviourTest, HidesInTheLastHidingPlaceAndComesOutWhereTheAnimationL
     EXPECT_NEAR(after.x - before.x, 0.5f, 1e-3f);
     EXPECT_NEAR(after.z - before.z, 0.2f, 1e-3f);
     EXPECT_NEAR(engine::Vector3::Dot(w.player->transform()->forward(), forward), -1.0f, 1e-3f);
+    // The model is back in line with the body it belongs to.
+    EXPECT_EQ(model->localRotation(), engine::Quaternion::identity);
+}
+
+TEST(PlayerBehaviourTest, ComingOutLeavesTheModelInLineWithTheBody) {
+    EntityPlayerWorld w;
+    w.Open();
+    // A hiding place to his right: he turns to face +x to hide.
+    w.HidingPlace({1.0f, 1, 0});
+    w.Step(2);
+    w.behaviour->HideIn();
+    ASSERT_NEAR(w.player->transform()->eulerAngles().y, 90.0f, 0.1f);
+    w.behaviour->FinishHideOut();
+    EXPECT_EQ(w.animator->transform()->localRotation(), engine::Quaternion::identity);
+    EXPECT_NEAR(w.player->transform()->eulerAngles().y, 270.0f, 0.1f);
 }
 
 TEST(PlayerBehaviourTest, GameEndIsHandledOnceAndNotWhileHidden) {
