@@ -15,7 +15,7 @@ json Parse(std::string_view text, const std::string& origin) {
         if (!doc.is_object())
             throw std::runtime_error(origin + ": top level is not an object");
         return doc;
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw std::runtime_error(origin + ": " + e.what());
     }
 }

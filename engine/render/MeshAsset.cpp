@@ -193,7 +193,7 @@ std::unique_ptr<Mesh> MeshAsset::Parse(std::string_view text, const std::string&
     Json doc;
     try {
         doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         throw std::runtime_error(std::string("not JSON: ") + e.what());
     }
     if (!doc.is_object())

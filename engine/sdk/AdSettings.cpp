@@ -154,6 +154,9 @@ AdSettings ReadFile(const fs::path& file) {
     } catch (const json::parse_error& e) {
         // The parser's own message quotes the text it stopped at, which may be the key.
         Fail(where, "is not valid JSON (" + Position(text, e.byte) + ")");
+    } catch (const json::exception&) {
+        // Such as a number past the double range; the message would quote the text.
+        Fail(where, "is not valid JSON (a value is out of range)");
     }
     if (!doc.is_object())
         Fail(where, "must hold a JSON object");

@@ -26,5 +26,7 @@ void Initializator::Awake() {
 
 void Initializator::Start() {
     const int32_t saved = _serializator->GetLastLevelIndex();
-    engine::SceneManager::LoadScene(saved == 0 ? 1 : saved);
+    // A stored index outside the level scenes (a damaged or foreign store) starts the first one.
+    const int32_t levels = engine::SceneManager::sceneCountInBuildSettings() - 1;
+    engine::SceneManager::LoadScene(saved >= 1 && saved <= levels ? saved : 1);
 }

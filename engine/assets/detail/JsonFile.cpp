@@ -43,6 +43,9 @@ Json ParseJson(const std::string& text, const std::string& shown) {
             reason = reason.substr(colon + 2);
         throw AssetError(shown + ": line " + std::to_string(line) + ", column " +
                          std::to_string(column) + ": bad JSON: " + reason);
+    } catch (const Json::exception& e) {
+        // Other reader errors (a number past the double range) have no position.
+        throw AssetError(shown + ": bad JSON: " + e.what());
     }
 }
 

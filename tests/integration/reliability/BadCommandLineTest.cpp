@@ -56,8 +56,6 @@ TEST(BadCommandLineTest, ADataFolderThatIsAFileExitsWithTwo) {
 }
 
 TEST(BadCommandLineTest, ABuildListWithANumberPastTheDoubleRangeIsNamed) {
-    GTEST_SKIP() << "open fault: app/BuildList.cpp catches only nlohmann's parse_error; its "
-                    "out_of_range 406 leaves App::Run, and main ends in std::terminate";
     ContentFolder content;
     content.Write("assets/build_list.json", R"({"scenes": ["scenes/Boot.json"], "v": 1e400})");
     engine::LogCapture log;

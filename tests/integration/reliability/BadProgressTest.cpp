@@ -82,9 +82,6 @@ TEST(BadProgressTest, ANegativeTryCountStartsTheLevel) {
 }
 
 TEST(BadProgressTest, SavedLevelsOutOfRangeFallBackToTheFirstLevel) {
-    GTEST_SKIP() << "open fault: game/level/Initializator.cpp Start loads the stored LevelSave "
-                    "without checking it against the build list; out of range the load is "
-                    "refused and the game stays on the boot scene";
     const int32_t pastTheEnd = static_cast<int32_t>(GameBoot::ShippedScenes().size());
     for (const int32_t saved : {pastTheEnd, 99, -3, INT32_MAX, INT32_MIN}) {
         SCOPED_TRACE(saved);

@@ -80,8 +80,6 @@ TEST_F(BadSettingsTest, TheKeyOfABrokenFileIsNeverPrinted) {
 }
 
 TEST_F(BadSettingsTest, ANumberPastTheDoubleRangeIsNamed) {
-    GTEST_SKIP() << "open fault: engine/sdk/AdSettings.cpp ReadFile catches only nlohmann's "
-                    "parse_error; its out_of_range 406 reaches the log without the file name";
     const auto lines = Read(R"({"sdk_key": ")" + kKey + R"(", "house": {"fill_rate": 1e400}})");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0].message, HasSubstr(engine::AdSettings::kFileName));

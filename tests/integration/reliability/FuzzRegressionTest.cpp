@@ -30,9 +30,6 @@ std::string Regression(const std::string& name) {
 // A number past the double range ("1e400") makes the JSON reader throw its out_of_range
 // error, which the readers did not turn into their own.
 TEST(FuzzRegressionTest, SceneWithANumberPastTheDoubleRange) {
-    GTEST_SKIP() << "open fault: engine/assets/detail/JsonFile.cpp ParseJson catches only "
-                    "parse_error, so nlohmann's out_of_range 406 leaves BuildScene as a "
-                    "non-AssetError without the file name";
     ContentFolder content;
     content.Write("scenes/Big.json", Regression("scene/number-overflow.json"));
     engine::Runtime runtime;
@@ -50,9 +47,6 @@ TEST(FuzzRegressionTest, SceneWithANumberPastTheDoubleRange) {
 }
 
 TEST(FuzzRegressionTest, ClipAndControllerWithANumberPastTheDoubleRange) {
-    GTEST_SKIP() << "open fault: engine/animation/AnimationJson.cpp Parse catches only "
-                    "parse_error, so nlohmann's out_of_range 406 leaves FromJson as a "
-                    "non-runtime_error without the file name";
     const std::string text = Regression("animator/number-overflow.json");
     try {
         engine::AnimationClip::FromJson(text, "Big.clip.json");
