@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,7 +38,16 @@ bool HasBot() {
     return text.str().find("--autoplay") != std::string::npos;
 }
 
+// Soak runs take many minutes (hours under the sanitizers): they run when HS_SOAK=1 is set,
+// by hand or in a CI job of their own, never in the everyday test run.
+bool SoakWanted() {
+    const char* soak = std::getenv("HS_SOAK");
+    return soak != nullptr && std::string(soak) == "1";
+}
+
 #define REQUIRE_BOT()                                                                  \
+    if (!SoakWanted())                                                                 \
+        GTEST_SKIP() << "soak run: set HS_SOAK=1 to run it";                          \
     if (!HasBot())                                                                     \
     GTEST_SKIP() << "waits on the bot: houseshatter has no --autoplay yet (the bot's " \
                     "issue adds it)"
