@@ -100,7 +100,7 @@ Rect Canvas::ScreenRect(const RectTransform& rect, bool* flipX, bool* flipY) con
 }
 
 void Canvas::PlaceRoot() {
-    const Vector2 screen(float(Screen::width()), float(Screen::height()));
+    const Vector2 screen{float(Screen::width()), float(Screen::height())};
     scaleFactor_ = RectLayout::ScaleFactor(screen, _referenceResolution, _matchWidthOrHeight);
     rectTransform()->SetRootRect(screen / scaleFactor_);
     Transform* t = transform();
