@@ -4,8 +4,12 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/ContentValidator.h"
 
 int main(int argc, char** argv) {
+    // A mode of its own: checks every scene of the build list and plays nothing.
+    if (argc == 2 && std::string_view(argv[1]) == "--validate")
+        return ContentValidator::Run(HS_ASSETS_DIR, std::cout);
     try {
         const AppOptions options =
             CommandLine::Parse(std::vector<std::string_view>(argv + 1, argv + argc));
