@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/AutoplayBot.h"
+#include "app/AutoplayBotReport.h"
 #include "app/BuildList.h"
 #include "app/CommandLine.h"
 #include "engine/assets/AssetDatabase.h"
@@ -18,6 +20,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerRecording.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/math/Random.h"
+#include "engine/math/RandomGenerator.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/render/WindowLoop.h"
@@ -67,6 +71,9 @@ bool App::UseHeadless() const {
 
 int App::Play() {
     const bool headless = UseHeadless();
+    // Without a display nobody can touch the screen: the bot plays.
+    const bool autoplay =
+        options_.autoplay || (headless && !options_.headless && options_.replay.empty());
     std::vector<std::string> scenes;
     try {
         scenes = BuildList::Load(assets_ / "build_list.json");
@@ -110,6 +117,12 @@ int App::Play() {
     auto& input = runtime.GetOrAdd<engine::InputSystem>();
     if (!options_.replay.empty())
         input.Use<engine::ScriptedPointer>(replay);
+    else if (autoplay)
+        input.Use<AutoplayBot>();
+    // Bot runs and their replays say how each level went.
+    std::unique_ptr<AutoplayBotReport> report;
+    if (autoplay || !options_.replay.empty())
+        report = std::make_unique<AutoplayBotReport>(out_);
     if (!options_.record.empty()) {
         try {
             input.RecordTo(options_.record);
@@ -129,6 +142,8 @@ int App::Play() {
         loop = std::make_unique<engine::WindowLoop>(runtime, *window);
     }
 
+    // Every run draws the same random numbers, so that a recording replays the game it came from.
+    engine::Random::Seed(engine::RandomGenerator::kDefaultSeed);
     engine::SceneManager::LoadScene(options_.scene);
     bool startChecked = false;
     for (int64_t frame = 0; !options_.frames || frame < *options_.frames;) {
@@ -149,8 +164,23 @@ int App::Play() {
                 return 1;
             }
         }
+        if (report) {
+            report->Observe();
+            if (options_.levels && report->levelsLeft() >= *options_.levels)
+                break;
+        }
         if (!more)
             break;
+    }
+    if (report)
+        report->Finish();
+    if (!options_.screenshot.empty()) {
+        std::string error;
+        if (!runtime.GetOrAdd<engine::RenderSystem>().SaveScreenshot(options_.screenshot.string(),
+                                                                     &error)) {
+            Log::Error("--screenshot: " + error);
+            return 1;
+        }
     }
     return 0;
 }

@@ -19,5 +19,11 @@ struct AppOptions {
     std::filesystem::path record;
     /// Feed the pointer from this recording.
     std::filesystem::path replay;
+    /// Let the bot play (drives the pointer); excludes `replay`.
+    bool autoplay = false;
+    /// End the run once this many levels have been left (>= 1); run on when absent.
+    std::optional<int> levels;
+    /// Write the last drawn frame to this PNG when the run ends (needs the window).
+    std::filesystem::path screenshot;
     bool help = false;
 };

@@ -46,6 +46,13 @@ const std::vector<Option>& Options() {
         {"--dump-store", false, [](AppOptions& o, auto, auto) { o.dumpStore = true; }},
         {"--record", true, [](AppOptions& o, auto n, auto v) { o.record = PathValue(n, v); }},
         {"--replay", true, [](AppOptions& o, auto n, auto v) { o.replay = PathValue(n, v); }},
+        {"--autoplay", false, [](AppOptions& o, auto, auto) { o.autoplay = true; }},
+        {"--levels", true,
+         [](AppOptions& o, auto n, auto v) {
+             o.levels = static_cast<int>(WholeNumber(n, v, 1, kMaxInt));
+         }},
+        {"--screenshot", true,
+         [](AppOptions& o, auto n, auto v) { o.screenshot = PathValue(n, v); }},
         {"--help", false, [](AppOptions& o, auto, auto) { o.help = true; }},
     };
     return options;
@@ -87,6 +94,13 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
         }
         option->apply(options, name, value);
     }
+    if (options.autoplay && !options.replay.empty())
+        throw UsageError(
+            "--autoplay and --replay exclude each other: a replay plays its own input");
+    if (!options.screenshot.empty() && options.headless)
+        throw UsageError(
+            "--screenshot needs the window: drop --headless (SDL_VIDEODRIVER=offscreen "
+            "draws without a display)");
     return options;
 }
 
@@ -105,6 +119,9 @@ std::string CommandLine::Usage() {
            "  --dump-store       print the saved progress as key=value lines and exit\n"
            "  --record FILE      record the pointer to FILE\n"
            "  --replay FILE      play the pointer back from FILE\n"
+           "  --autoplay         let the bot play; prints a line per level and the state hash\n"
+           "  --levels N         stop once N levels have been left (1 to 2147483647)\n"
+           "  --screenshot FILE  save the last frame as a PNG at the end (not with --headless)\n"
            "  -h, --help         show this help and exit\n"
            "\n"
            "A wrong option or value exits with code 2.\n";

@@ -1,0 +1,177 @@
+#include "app/AutoplayBot.h"
+
+#include <initializer_list>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/level/Level.h"
+#include "game/player/PlayerMoverInput.h"
+
+using engine::Vector2;
+using engine::Vector3;
+using Quillfence::GameMeta::Level;
+
+namespace {
+
+// Frames from pressing to releasing a tap, and the pause after one.
+constexpr int kTapFrames = 3;
+constexpr int kTapCooldown = 45;
+// Frames a final-screen panel needs to slide in before its button is where it ends up.
+constexpr int kPanelSettle = 50;
+
+engine::GameObject* ActivePlayer() {
+    for (auto* input :
+         engine::Object::FindObjectsOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
+        return input->gameObject();
+    return nullptr;
+}
+
+engine::GameObject* ActiveNamed(const char* name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    return go != nullptr && go->activeInHierarchy() ? go : nullptr;
+}
+
+// Whether `graphic` belongs to `object` or one of its children.
+bool Under(const engine::Graphic* graphic, const engine::GameObject* object) {
+    for (const engine::Transform* t = graphic ? graphic->transform() : nullptr; t != nullptr;
+         t = t->parent())
+        if (t->gameObject() == object)
+            return true;
+    return false;
+}
+
+bool Covers(const engine::Rect& r, Vector2 p) {
+    return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot() : pointer_(Anchor()) {}
+
+AutoplayBot::~AutoplayBot() = default;
+
+Vector2 AutoplayBot::Anchor() const {
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    // The lower middle of the screen, clear of the HUD; the first free spot of a few.
+    const engine::UiSystem* ui = engine::UiSystem::Find();
+    for (Vector2 spot : {Vector2(0.5f, 0.32f), Vector2(0.5f, 0.45f), Vector2(0.3f, 0.4f)}) {
+        const Vector2 p(w * spot.x, h * spot.y);
+        if (ui == nullptr || ui->Raycast(p) == nullptr)
+            return p;
+    }
+    return {w * 0.5f, h * 0.32f};
+}
+
+engine::PointerSample AutoplayBot::Release() {
+    gesture_ = Gesture::Released;
+    // While released the pointer rests on the anchor, which the player's input follows, so
+    // that the next press starts from there.
+    pointer_ = Anchor();
+    return {false, pointer_};
+}
+
+engine::PointerSample AutoplayBot::Drag(Vector2 offset) {
+    if (gesture_ == Gesture::Released) {
+        gesture_ = Gesture::Pressed;
+        pointer_ = Anchor();
+        anchor_ = pointer_;
+        return {true, pointer_};
+    }
+    pointer_ = anchor_ + offset;
+    return {true, pointer_};
+}
+
+bool AutoplayBot::Tap(engine::GameObject* object, engine::PointerSample& out) {
+    const engine::UiSystem* ui = engine::UiSystem::Find();
+    if (ui == nullptr)
+        return false;
+    for (const auto& target : ui->raycastTargets()) {
+        const engine::Graphic* g = target.graphic.get();
+        if (g == nullptr)
+            continue;
+        for (const engine::Transform* t = g->transform(); t != nullptr; t = t->parent()) {
+            if (t->gameObject() != object)
+                continue;
+            const Vector2 centre(target.screenRect.center().x, target.screenRect.center().y);
+            // Only where nothing else lies on top.
+            if (!Covers(target.screenRect, centre) || !Under(ui->Raycast(centre), object))
+                return false;
+            tapAt_ = centre;
+            tapFrames_ = kTapFrames;
+            gesture_ = Gesture::Released;
+            out = {false, tapAt_};
+            return true;
+        }
+    }
+    return false;
+}
+
+engine::PointerSample AutoplayBot::Sample() {
+    if (tapFrames_ > 0) {
+        --tapFrames_;
+        if (tapFrames_ == 0) {
+            tapCooldown_ = kTapCooldown;
+            return {false, tapAt_};
+        }
+        return {true, tapAt_};
+    }
+    if (tapCooldown_ > 0)
+        --tapCooldown_;
+
+    Level* level = Level::CurrentLevel.get();
+    const engine::Scene& active = engine::SceneManager::GetActiveScene();
+    if (level == nullptr || level->gameObject()->scene() != &active)
+        return Release();
+    if (level != level_.get()) {
+        level_ = level;
+        bot_ = std::make_unique<Bot>(*level->gameObject()->scene());
+        attemptStart_ = engine::Time::time();
+        settle_ = 0;
+        return Release();
+    }
+    // A house ad covers the game and pauses it; it closes by itself.
+    if (engine::Time::timeScale() == 0.0f)
+        return Release();
+
+    engine::GameObject* win = ActiveNamed("Win");
+    engine::GameObject* lose = ActiveNamed("Lose");
+    if (win != nullptr || lose != nullptr) {
+        engine::PointerSample out;
+        if (++settle_ > kPanelSettle && tapCooldown_ == 0 &&
+            Tap(ActiveNamed(win != nullptr ? "Continue" : "Retry"), out))
+            return out;
+        return Release();
+    }
+    settle_ = 0;
+    if (level->IsGameEnded())
+        return Release();
+    if (engine::Time::time() - attemptStart_ > kAttemptLimit && tapCooldown_ == 0) {
+        engine::PointerSample out;
+        if (Tap(ActiveNamed("Reload"), out))
+            return out;
+    }
+
+    engine::GameObject* player = ActivePlayer();
+    auto* camera = engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
+    if (player == nullptr || camera == nullptr)
+        return Release();
+    const Vector3 w = bot_->Steer(*player, engine::Time::time());
+    if (w.sqrMagnitude() < 1e-6f)
+        return Release();
+    // The drag that the camera turns into `w`: the camera's turn is a rotation, so the screen
+    // axes map to two orthonormal ground directions.
+    const Vector2 right = camera->ToWorldDirection({1.0f, 0.0f});
+    const Vector2 up = camera->ToWorldDirection({0.0f, 1.0f});
+    Vector2 screen(w.x * right.x + w.z * right.y, w.x * up.x + w.z * up.y);
+    if (screen.sqrMagnitude() < 1e-6f)
+        return Release();
+    return Drag(screen.normalized() * kDragLength);
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "app/Bot.h"
+#include "engine/core/Object.h"
+#include "engine/input/PointerSource.h"
+#include "engine/math/Vector2.h"
+
+namespace Quillfence::GameMeta {
+class Level;
+}
+
+/// Plays the game by driving the pointer, as a finger would: on each level it asks a Bot which
+/// way to walk and holds a drag that way; on the final screen it taps continue or retry. It only
+/// reads the scene, so that a recording of its pointer replays the same game.
+class AutoplayBot : public engine::PointerSource {
+public:
+    /// Length of the held drag, screen pixels (past the player's 50-pixel dead zone).
+    static constexpr float kDragLength = 150.0f;
+    /// Seconds of game time an attempt may take before the bot restarts the level.
+    static constexpr float kAttemptLimit = 240.0f;
+
+    AutoplayBot();
+    ~AutoplayBot() override;
+
+    engine::PointerSample Sample() override;
+
+private:
+    enum class Gesture { Released, Pressed };
+
+    engine::PointerSample Release();
+    engine::PointerSample Drag(engine::Vector2 offset);
+    /// Taps the centre of the first raycast target on `object` (or a child); false when it has
+    /// no target on screen yet.
+    bool Tap(engine::GameObject* object, engine::PointerSample& out);
+    engine::Vector2 Anchor() const;
+
+    std::unique_ptr<Bot> bot_;
+    engine::Ref<Quillfence::GameMeta::Level> level_;
+    float attemptStart_ = 0.0f;
+    Gesture gesture_ = Gesture::Released;
+    engine::Vector2 pointer_;
+    /// Where the held drag went down.
+    engine::Vector2 anchor_;
+    /// Frames of a running tap: press on the first, release on the last.
+    int tapFrames_ = 0;
+    engine::Vector2 tapAt_;
+    /// Frames to wait before the next tap (panels slide in, scenes load).
+    int tapCooldown_ = 0;
+    /// Frames the final screen has been open.
+    int settle_ = 0;
+};

@@ -1,0 +1,591 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Value.h"
+#include "engine/navigation/NavMeshBuildSettings.h"
+#include "engine/navigation/NavMeshData.h"
+#include "engine/navigation/NavMeshGeometry.h"
+#include "engine/navigation/NavMeshPath.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/destruction/BreakableObject.h"
+#include "game/destruction/EntityStats.h"
+#include "game/neighbour/EnemyEye.h"
+#include "game/neighbour/EnemyMover.h"
+#include "game/neighbour/EnemyMoverLogic.h"
+
+using engine::Vector3;
+
+namespace {
+
+// Counted furniture lives on this layer while it stands.
+constexpr int kBreakableLayer = 6;
+// The player's top speed in the shipped prefabs, metres per second; routes are timed with it.
+constexpr float kPlayerSpeed = 4.0f;
+// Corners closer than this count as passed.
+constexpr float kCornerRadius = 0.35f;
+// How far ahead the neighbour's patrol is foreseen, seconds.
+constexpr float kForecastSeconds = 6.0f;
+
+Vector3 Flat(const Vector3& v) {
+    return {v.x, 0.0f, v.z};
+}
+
+float PlanarDistance(const Vector3& a, const Vector3& b) {
+    return Flat(a - b).magnitude();
+}
+
+// His body turns by a one-second ease-out tween restarted every physics step: it closes about
+// 87 % of the angle each second, the shortest way round, sweeping his eye over what lies between.
+Vector3 TurnToward(const Vector3& from, const Vector3& to, float dt) {
+    const float a = std::atan2(from.x, from.z);
+    const float b = std::atan2(to.x, to.z);
+    float delta = std::remainder(b - a, 6.2831853f);
+    const float yaw = a + delta * (1.0f - std::exp(-2.0f * dt));
+    return {std::sin(yaw), 0.0f, std::cos(yaw)};
+}
+
+// A designer field by name, as the scene file would give it.
+engine::Value Field(engine::Object& object, std::string_view name) {
+    const engine::ClassInfo* owner = nullptr;
+    const engine::FieldInfo* field = object.GetClassInfo().FindField(name, &owner);
+    return field != nullptr ? field->write(owner->SelfOf(&object)) : engine::Value();
+}
+
+bool Standing(const BreakableObject* piece) {
+    return piece != nullptr && piece->gameObject()->activeInHierarchy() &&
+           piece->gameObject()->layer() == kBreakableLayer && piece->Stats() != nullptr &&
+           !piece->Stats()->IsDead();
+}
+
+}  // namespace
+
+Bot::Bot(engine::Scene& scene) : scene_(scene) {
+    for (BreakableObject* piece : engine::Object::FindObjectsOfType<BreakableObject>())
+        if (!piece->IgnoreRecorder())
+            pieces_.emplace_back(piece);
+    ReadNeighbour();
+    for (engine::GameObject* zone : engine::GameObject::FindGameObjectsWithTag("Stairs"))
+        if (auto* c = zone->GetComponent<engine::Collider>())
+            stairs_.emplace_back(c);
+    for (engine::GameObject* zone : engine::GameObject::FindGameObjectsWithTag("InvisibleZone"))
+        if (zone->GetComponentInParent<engine::Rigidbody>() == nullptr)
+            if (auto* c = zone->GetComponent<engine::Collider>())
+                zones_.emplace_back(c);
+    Bake();
+}
+
+Bot::~Bot() = default;
+
+bool Bot::hasMesh() const {
+    return mesh_ != nullptr && mesh_->polygonCount() > 0;
+}
+
+int Bot::standing() const {
+    return static_cast<int>(std::count_if(pieces_.begin(), pieces_.end(),
+                                          [](const auto& p) { return Standing(p.get()); }));
+}
+
+void Bot::Bake() {
+    bakedStanding_ = standing();
+    if (auto mesh = BakeHouse(scene_))
+        mesh_ = std::move(mesh);
+}
+
+std::unique_ptr<engine::NavMeshData> Bot::BakeHouse(engine::Scene& scene) {
+    // The house is boxes; standing furniture is left out so that routes lead into it.
+    engine::NavMeshGeometry geometry;
+    for (engine::BoxCollider* box : engine::Object::FindObjectsOfType<engine::BoxCollider>()) {
+        engine::GameObject* go = box->gameObject();
+        if (go->scene() != &scene || !box->enabled() || box->isTrigger() ||
+            go->layer() == kBreakableLayer)
+            continue;
+        const engine::Rigidbody* body = go->GetComponentInParent<engine::Rigidbody>();
+        if (body != nullptr && !body->isKinematic())
+            continue;
+        geometry.AddBox(box->transform()->localToWorldMatrix(), box->center(), box->size());
+    }
+    if (geometry.empty()) {
+        engine::Log::Warning("autoplay: no navigation mesh: the scene has no solid boxes");
+        return nullptr;
+    }
+    engine::NavMeshBuildSettings s;
+    s.agentRadius = 0.35f;
+    s.agentHeight = 1.7f;
+    s.agentClimb = 0.3f;
+    s.agentSlope = 32.0f;
+    s.voxelSize = 0.15f;
+    s.minRegionArea = 1.0f;
+    try {
+        return engine::NavMeshData::Build(geometry, s);
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("autoplay: no navigation mesh: ") + e.what());
+        return nullptr;
+    }
+}
+
+void Bot::ReadNeighbour() {
+    auto* logic = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true);
+    if (logic == nullptr)
+        return;
+    engine::Transform* self = logic->transform();
+    neighbour_ = self;
+    neighbourBody_ = logic->GetComponent<engine::Rigidbody>();
+    const engine::Value path = Field(*logic, "_path");
+    if (path.isArray())
+        for (const engine::Value& v : path.AsArray())
+            if (auto* t = dynamic_cast<engine::Transform*>(v.AsRef()))
+                path_.emplace_back(t);
+    const engine::Value stops = Field(*logic, "_indexesOfStops");
+    if (stops.isArray())
+        for (const engine::Value& v : stops.AsArray())
+            stops_.push_back(static_cast<int>(v.AsNumber()));
+    if (const engine::Value v = Field(*logic, "_timeOfStop"); v.isNumber())
+        stopTime_ = static_cast<float>(v.AsNumber());
+    if (const engine::Value v = Field(*logic, "_minDistance"); v.isNumber())
+        reachWaypoint_ = static_cast<float>(v.AsNumber());
+    if (auto* mover = logic->GetComponent<EnemyMover>())
+        if (const engine::Value v = Field(*mover, "_speed"); v.isNumber())
+            neighbourSpeed_ = static_cast<float>(v.AsNumber());
+
+    // The eye's volumes in his own frame; a volume of another shape counts as its bounds.
+    auto* eye = logic->GetComponentInChildren<Quillfence::Enemies::EnemyEye>(true);
+    if (eye == nullptr)
+        return;
+    for (engine::Collider* c : eye->GetComponents<engine::Collider>()) {
+        if (!c->isTrigger())
+            continue;
+        const engine::Transform* t = c->transform();
+        const Vector3 scale = t->lossyScale();
+        EyeBox box;
+        if (auto* b = dynamic_cast<engine::BoxCollider*>(c)) {
+            box.centre = self->InverseTransformPoint(t->TransformPoint(b->center()));
+            box.half = {std::abs(b->size().x * scale.x) * 0.5f, 0.0f,
+                        std::abs(b->size().z * scale.z) * 0.5f};
+        } else if (auto* sphere = dynamic_cast<engine::SphereCollider*>(c)) {
+            const float r = sphere->radius() *
+                            std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            box.centre = self->InverseTransformPoint(t->TransformPoint(sphere->center()));
+            box.half = {r, 0.0f, r};
+        } else {
+            Vector3 lo, hi;
+            c->GetBounds(lo, hi);
+            box.centre = self->InverseTransformPoint((lo + hi) * 0.5f);
+            const float r = std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
+            box.half = {r, 0.0f, r};
+        }
+        eye_.push_back(box);
+        eyeReach_ = std::max(eyeReach_, Flat(box.centre).magnitude() + box.half.magnitude());
+    }
+}
+
+bool Bot::NeighbourActive() const {
+    return neighbour_ && neighbour_->gameObject()->activeInHierarchy();
+}
+
+void Bot::TrackPatrol(float time) {
+    if (!NeighbourActive() || path_.empty())
+        return;
+    const int n = static_cast<int>(path_.size());
+    pathIndex_ = std::clamp(pathIndex_, 0, n - 1);
+    const Vector3 at = neighbour_->position();
+    if (stopUntil_ >= 0.0f) {
+        if (time >= stopUntil_) {
+            stopUntil_ = -1.0f;
+            pathIndex_ = 0;
+        }
+        return;
+    }
+    const engine::Transform* target = path_[pathIndex_].get();
+    if (target != nullptr && PlanarDistance(at, target->position()) <= reachWaypoint_ + 0.05f) {
+        if (std::find(stops_.begin(), stops_.end(), pathIndex_) != stops_.end())
+            stopUntil_ = time + stopTime_;
+        else
+            pathIndex_ = (pathIndex_ + 1) % n;
+        return;
+    }
+    // Walking somewhere else than the tracked waypoint: take the one he is heading for.
+    const Vector3 v = neighbourBody_ ? Flat(neighbourBody_->velocity()) : Vector3::zero;
+    if (target != nullptr && v.magnitude() > 0.5f * neighbourSpeed_ &&
+        Vector3::Dot(v.normalized(), Flat(target->position() - at).normalized()) < 0.5f) {
+        float best = 0.5f;
+        for (int i = 0; i < n; ++i) {
+            const engine::Transform* w = path_[i].get();
+            if (w == nullptr || PlanarDistance(at, w->position()) < 0.3f)
+                continue;
+            const float d = Vector3::Dot(v.normalized(), Flat(w->position() - at).normalized());
+            if (d > best) {
+                best = d;
+                pathIndex_ = i;
+            }
+        }
+    }
+}
+
+void Bot::Forecast(float time) {
+    forecast_.clear();
+    if (!NeighbourActive())
+        return;
+    Vector3 at = neighbour_->position();
+    Vector3 forward = Flat(neighbour_->forward());
+    forward = forward.magnitude() > 1e-3f ? forward.normalized() : Vector3(0, 0, 1);
+    int index = pathIndex_;
+    float stopLeft = stopUntil_ >= 0.0f ? stopUntil_ - time : 0.0f;
+    const int n = static_cast<int>(path_.size());
+    constexpr float kStep = 0.2f;
+    for (float t = 0.0f; t <= kForecastSeconds + 1e-3f; t += kStep) {
+        forecast_.push_back({t, at, forward});
+        if (n == 0)
+            continue;
+        if (stopLeft > 0.0f) {
+            stopLeft -= kStep;
+            if (stopLeft <= 0.0f)
+                index = 0;
+            continue;
+        }
+        const engine::Transform* target = path_[index].get();
+        if (target == nullptr)
+            continue;
+        const Vector3 d = Flat(target->position() - at);
+        if (d.magnitude() <= reachWaypoint_ + 0.05f) {
+            if (std::find(stops_.begin(), stops_.end(), index) != stops_.end())
+                stopLeft = stopTime_;
+            else
+                index = (index + 1) % n;
+            continue;
+        }
+        const Vector3 heading = d.normalized();
+        at = at + heading * std::min(neighbourSpeed_ * kStep, d.magnitude());
+        forward = TurnToward(forward, heading, kStep);
+    }
+}
+
+bool Bot::Sees(const Pose& pose, const Vector3& p) const {
+    const Vector3 d = Flat(p - pose.at);
+    if (d.magnitude() < settings_.keepAway)
+        return true;
+    if (d.magnitude() > eyeReach_ + settings_.eyeMargin)
+        return false;
+    const Vector3 right(pose.forward.z, 0.0f, -pose.forward.x);
+    const float x = Vector3::Dot(d, right);
+    const float z = Vector3::Dot(d, pose.forward);
+    for (const EyeBox& box : eye_)
+        if (std::abs(x - box.centre.x) <= box.half.x + settings_.eyeMargin &&
+            std::abs(z - box.centre.z) <= box.half.z + settings_.eyeMargin)
+            return true;
+    return false;
+}
+
+bool Bot::Exposed(const Vector3& p, float from, float to) const {
+    for (const Pose& pose : forecast_)
+        if (pose.time >= from - 0.2f && pose.time <= to + 0.2f && Sees(pose, p))
+            return true;
+    return false;
+}
+
+bool Bot::InZone(const Vector3& p) const {
+    for (const auto& ref : zones_) {
+        engine::Collider* c = ref.get();
+        if (c == nullptr)
+            continue;
+        Vector3 lo, hi;
+        c->GetBounds(lo, hi);
+        if (p.x > lo.x + 0.2f && p.x < hi.x - 0.2f && p.z > lo.z + 0.2f && p.z < hi.z - 0.2f &&
+            p.y > lo.y - 0.5f && p.y < hi.y)
+            return true;
+    }
+    return false;
+}
+
+bool Bot::OnStairs(const Vector3& p) const {
+    for (const auto& ref : stairs_) {
+        engine::Collider* c = ref.get();
+        if (c == nullptr)
+            continue;
+        Vector3 lo, hi;
+        c->GetBounds(lo, hi);
+        if (p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z && p.y > lo.y && p.y < hi.y)
+            return true;
+    }
+    return false;
+}
+
+std::vector<Vector3> Bot::Route(const Vector3& from, const Vector3& to, float& length) const {
+    if (hasMesh()) {
+        engine::NavMeshPath path;
+        if (mesh_->CalculatePath(from, to, path) && !path.corners().empty()) {
+            length = path.length();
+            std::vector<Vector3> corners = path.corners();
+            // A partial route ends short of the goal: finish the way in a straight line.
+            if (PlanarDistance(corners.back(), to) > 0.2f) {
+                length += PlanarDistance(corners.back(), to);
+                corners.push_back(to);
+            }
+            return corners;
+        }
+    }
+    length = PlanarDistance(from, to);
+    return {from, to};
+}
+
+bool Bot::RouteIsSafe(const std::vector<Vector3>& route, float stay) const {
+    if (forecast_.empty())
+        return true;
+    float travelled = 0.0f;
+    for (size_t i = 1; i < route.size(); ++i) {
+        const float leg = PlanarDistance(route[i - 1], route[i]);
+        for (float s = 0.0f; s < leg; s += 0.5f) {
+            const float t = (travelled + s) / kPlayerSpeed;
+            if (t > kForecastSeconds)
+                return true;
+            if (Exposed(Vector3::Lerp(route[i - 1], route[i], s / leg), t - 0.3f, t + 0.5f))
+                return false;
+        }
+        travelled += leg;
+    }
+    const float arrival = travelled / kPlayerSpeed;
+    return !Exposed(route.back(), arrival, arrival + stay);
+}
+
+float Bot::NextRandom() {
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 17;
+    random_ ^= random_ << 5;
+    return static_cast<float>(random_ >> 8) / static_cast<float>(1u << 24);
+}
+
+bool Bot::PlanFurniture(const Vector3& player, float time) {
+    std::vector<const BreakableObject*> candidates;
+    for (const auto& ref : pieces_) {
+        const BreakableObject* piece = ref.get();
+        if (!Standing(piece))
+            continue;
+        const bool skipped = std::any_of(skipped_.begin(), skipped_.end(), [&](const Skipped& s) {
+            return s.piece == piece && s.until > time;
+        });
+        if (!skipped)
+            candidates.push_back(piece);
+    }
+    // One floor at a time, the lower first: the stairs carry a player up far better than down.
+    auto level = [](const Vector3& v) { return std::floor((v.y + 0.5f) / 2.0f); };
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const BreakableObject* piece : candidates)
+        lowest = std::min(lowest, level(piece->transform()->position()));
+    const float here = level(player);
+    const float floorWanted =
+        std::any_of(candidates.begin(), candidates.end(),
+                    [&](auto* piece) { return level(piece->transform()->position()) == here; }) &&
+                here <= lowest
+            ? here
+            : lowest;
+    std::erase_if(candidates, [&](auto* piece) {
+        return level(piece->transform()->position()) != floorWanted;
+    });
+    std::sort(candidates.begin(), candidates.end(), [&](auto* a, auto* b) {
+        return PlanarDistance(a->transform()->position(), player) <
+               PlanarDistance(b->transform()->position(), player);
+    });
+    if (candidates.size() > 10)
+        candidates.resize(10);
+
+    float best = std::numeric_limits<float>::infinity();
+    Goal chosen;
+    std::vector<Vector3> chosenRoute;
+    for (const BreakableObject* piece : candidates) {
+        const Vector3 at = piece->transform()->position();
+        float length = 0.0f;
+        std::vector<Vector3> route = Route(player, at, length);
+        const float stay = piece->Stats()->CurrentHealth() * settings_.secondsPerHit + 0.5f;
+        if (!RouteIsSafe(route, stay))
+            continue;
+        // Staying on the current piece avoids dithering between two of the same distance.
+        const float cost = length - (goal_.piece == piece ? 1.5f : 0.0f);
+        if (cost < best) {
+            best = cost;
+            chosen = Goal{Goal::Kind::Furniture, at, piece};
+            chosenRoute = std::move(route);
+        }
+    }
+    if (chosen.kind == Goal::Kind::None)
+        return false;
+    if (chosen.piece != goal_.piece) {
+        progressFrom_ = player;
+        progressSince_ = time;
+        lastHealth_ = chosen.piece->Stats()->CurrentHealth();
+        lastHitAt_ = time;
+    }
+    goal_ = chosen;
+    route_ = std::move(chosenRoute);
+    corner_ = 0;
+    return true;
+}
+
+bool Bot::PlanHide(const Vector3& player) {
+    float best = 12.0f;
+    bool found = false;
+    for (const auto& ref : zones_) {
+        engine::Collider* c = ref.get();
+        if (c == nullptr)
+            continue;
+        Vector3 lo, hi;
+        c->GetBounds(lo, hi);
+        const Vector3 centre{(lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f};
+        float length = 0.0f;
+        std::vector<Vector3> route = Route(player, centre, length);
+        if (!RouteIsSafe(route, 0.0f) && !InZone(player))
+            length += 20.0f;
+        if (length < best) {
+            best = length;
+            goal_ = Goal{Goal::Kind::Hide, centre, nullptr};
+            route_ = std::move(route);
+            corner_ = 0;
+            found = true;
+        }
+    }
+    return found;
+}
+
+void Bot::PlanFlee(const Vector3& player) {
+    // The spot, among a few reachable ones, that stays farthest from him over the next seconds.
+    auto nearest = [&](const Vector3& p) {
+        float d = std::numeric_limits<float>::infinity();
+        for (const Pose& pose : forecast_)
+            if (pose.time <= 3.0f)
+                d = std::min(d, PlanarDistance(p, pose.at));
+        return d;
+    };
+    std::vector<Vector3> candidates;
+    if (NeighbourActive()) {
+        const Vector3 away = Flat(player - neighbour_->position());
+        if (away.magnitude() > 1e-3f)
+            candidates.push_back(player + away.normalized() * 5.0f);
+    }
+    if (hasMesh()) {
+        for (int i = 0; i < 12; ++i) {
+            Vector3 p;
+            if (mesh_->RandomPoint(
+                    player, 9.0f, [this] { return NextRandom(); }, p))
+                candidates.push_back(p);
+        }
+    }
+    float best = -std::numeric_limits<float>::infinity();
+    for (const Vector3& c : candidates) {
+        float length = 0.0f;
+        std::vector<Vector3> route = Route(player, c, length);
+        const float s =
+            nearest(route.back()) - 0.25f * length + (RouteIsSafe(route, 1.0f) ? 5.0f : 0.0f);
+        if (s > best) {
+            best = s;
+            goal_ = Goal{Goal::Kind::Flee, route.back(), nullptr};
+            route_ = std::move(route);
+            corner_ = 0;
+        }
+    }
+}
+
+void Bot::Plan(const Vector3& player, float time) {
+    nextPlan_ = time + settings_.replanInterval;
+    if (InZone(player) && Exposed(player, 0.0f, settings_.lookAhead * 2.0f)) {
+        goal_ = Goal{Goal::Kind::Hide, player, nullptr};
+        route_ = {player};
+        corner_ = 1;
+        return;
+    }
+    if (Exposed(player, 0.0f, settings_.lookAhead)) {
+        if (!PlanHide(player))
+            PlanFlee(player);
+        return;
+    }
+    if (PlanFurniture(player, time))
+        return;
+    // Nothing safe to smash: wait where the neighbour is not looking, hidden if possible.
+    if (Exposed(player, 0.0f, settings_.lookAhead * 2.0f)) {
+        if (!PlanHide(player))
+            PlanFlee(player);
+        return;
+    }
+    goal_ = Goal{};
+    route_.clear();
+    corner_ = 0;
+}
+
+Vector3 Bot::Steer(engine::GameObject& player, float time) {
+    const Vector3 p = player.transform()->position();
+    const Vector3 way = Decide(p, time);
+    if (way.sqrMagnitude() > 0.0f || !OnStairs(p))
+        return way;
+    // Never stop on the stairs: carry on along the route, or off the way the player faces.
+    const Vector3 ahead =
+        route_.empty() ? Flat(player.transform()->forward()) : Flat(route_.back() - p);
+    return ahead.magnitude() > 1e-3f ? ahead.normalized() : Vector3::zero;
+}
+
+Vector3 Bot::Decide(const Vector3& p, float time) {
+    if (standing() != bakedStanding_) {
+        Bake();
+        nextPlan_ = time;
+    }
+    std::erase_if(skipped_, [&](const Skipped& s) { return s.until <= time; });
+    TrackPatrol(time);
+    Forecast(time);
+    const bool goalGone = goal_.kind == Goal::Kind::Furniture && !Standing(goal_.piece);
+    if (time >= nextPlan_ || goalGone || goal_.kind == Goal::Kind::None)
+        Plan(p, time);
+
+    if (goal_.kind == Goal::Kind::None)
+        return Vector3::zero;
+    const float toGoal = PlanarDistance(p, goal_.point);
+    if (goal_.kind == Goal::Kind::Furniture) {
+        const float health = goal_.piece->Stats()->CurrentHealth();
+        if (health != lastHealth_) {
+            lastHealth_ = health;
+            lastHitAt_ = time;
+        }
+        if (time < backOffUntil_)
+            return Flat(p - goal_.point).normalized();
+        if (toGoal < settings_.reach) {
+            progressFrom_ = p;
+            progressSince_ = time;
+            if (time - lastHitAt_ > settings_.hitWait) {
+                backOffUntil_ = time + settings_.backOffTime;
+                lastHitAt_ = time + settings_.backOffTime;
+            }
+            return Vector3::zero;
+        }
+    }
+    if (goal_.kind == Goal::Kind::Hide && InZone(p) && toGoal < 0.8f)
+        return Vector3::zero;
+    if (goal_.kind == Goal::Kind::Flee && toGoal < 0.5f)
+        return Vector3::zero;
+
+    // Stuck against something the mesh does not know: leave this goal alone for a while.
+    if (PlanarDistance(p, progressFrom_) > settings_.stuckDistance) {
+        progressFrom_ = p;
+        progressSince_ = time;
+    } else if (time - progressSince_ > settings_.stuckTime) {
+        if (goal_.piece != nullptr)
+            skipped_.push_back({goal_.piece, time + settings_.giveUpTime});
+        progressFrom_ = p;
+        progressSince_ = time;
+        Plan(p, time);
+    }
+
+    while (corner_ < route_.size() && PlanarDistance(p, route_[corner_]) < kCornerRadius)
+        ++corner_;
+    const Vector3 next = corner_ < route_.size() ? route_[corner_] : goal_.point;
+    const Vector3 d = Flat(next - p);
+    if (d.magnitude() < 1e-3f)
+        return Vector3::zero;
+    return d.normalized();
+}

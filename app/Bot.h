@@ -1,0 +1,153 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class NavMeshData;
+class Rigidbody;
+class Scene;
+class Transform;
+}  // namespace engine
+
+class BreakableObject;
+
+/// The autoplay bot's brain for one level scene: it bakes its own navigation mesh from the
+/// house's static solid colliders, heads for the nearest standing counted furniture along that
+/// mesh, and keeps out of the neighbour's sight. It foresees the neighbour's patrol (his
+/// waypoints, stops and speed, read from his designer settings) a few seconds ahead and never
+/// plans a route or a stand where his eye would sweep over the player; when it cannot help
+/// being seen it hides in an invisible zone or runs away. It reads the scene and never changes
+/// it.
+class Bot {
+public:
+    /// Tuning, in metres and seconds.
+    struct Settings {
+        /// Planar distance to a piece's pivot at which the player stops walking and swings.
+        float reach = 1.35f;
+        /// Closest the player lets the neighbour come, whatever way he faces.
+        float keepAway = 2.2f;
+        /// Extra room around the neighbour's eye volume.
+        float eyeMargin = 0.8f;
+        /// How far ahead the player's own position is checked against the forecast.
+        float lookAhead = 1.5f;
+        /// Seconds a piece needs per point of health, for the stand beside it.
+        float secondsPerHit = 1.0f;
+        /// Seconds between route plans.
+        float replanInterval = 0.25f;
+        /// A walk that gains less than this in `stuckTime` gives up on its goal for a while.
+        float stuckDistance = 0.4f;
+        float stuckTime = 2.0f;
+        /// How long a goal the player got stuck on is left alone.
+        float giveUpTime = 8.0f;
+        /// A piece in reach that takes no hit for this long is walked away from and back to,
+        /// so that the strike meets it anew.
+        float hitWait = 1.2f;
+        float backOffTime = 0.4f;
+    };
+
+    /// Finds the level's characters and furniture in `scene` and bakes the mesh.
+    explicit Bot(engine::Scene& scene);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    /// False when the scene gave no walkable mesh; the bot then walks straight at its goals.
+    bool hasMesh() const;
+
+    /// The walkable mesh of the house in `scene` as it stands now: its static solid colliders
+    /// (standing counted furniture left out), sized for the player. Null when nothing can be
+    /// baked (the reason is logged).
+    static std::unique_ptr<engine::NavMeshData> BakeHouse(engine::Scene& scene);
+
+    /// Which way the player should walk now, as a planar world direction (y = 0) of length 1,
+    /// or zero to stand still. `player` is the character being played; `time` is game time.
+    engine::Vector3 Steer(engine::GameObject& player, float time);
+
+    /// Counted pieces still standing.
+    int standing() const;
+
+private:
+    struct Goal {
+        enum class Kind { None, Furniture, Hide, Flee } kind = Kind::None;
+        engine::Vector3 point;
+        const BreakableObject* piece = nullptr;
+    };
+    /// Where the neighbour will be and which way he will face, `time` seconds from now.
+    struct Pose {
+        float time;
+        engine::Vector3 at;
+        engine::Vector3 forward;
+    };
+    /// One trigger volume of his eye, in his own frame (x right, z forward), grown by nothing.
+    struct EyeBox {
+        engine::Vector3 centre;
+        engine::Vector3 half;
+    };
+
+    void Bake();
+    void ReadNeighbour();
+    bool NeighbourActive() const;
+    /// Follows his patrol: which waypoint he walks to and when his stop ends.
+    void TrackPatrol(float time);
+    void Forecast(float time);
+    bool Sees(const Pose& pose, const engine::Vector3& p) const;
+    /// Whether he sees `p` at any forecast moment between `from` and `to` seconds from now.
+    bool Exposed(const engine::Vector3& p, float from, float to) const;
+    /// The route's corners, starting at `from`; a straight line without a mesh.
+    std::vector<engine::Vector3> Route(const engine::Vector3& from, const engine::Vector3& to,
+                                       float& length) const;
+    bool RouteIsSafe(const std::vector<engine::Vector3>& route, float stay) const;
+    bool InZone(const engine::Vector3& p) const;
+    /// Inside a stairs volume, where a player who stops is held in place wherever he is.
+    bool OnStairs(const engine::Vector3& p) const;
+    /// Steer's choice before the stairs rule.
+    engine::Vector3 Decide(const engine::Vector3& p, float time);
+    void Plan(const engine::Vector3& player, float time);
+    bool PlanFurniture(const engine::Vector3& player, float time);
+    bool PlanHide(const engine::Vector3& player);
+    void PlanFlee(const engine::Vector3& player);
+    float NextRandom();
+
+    Settings settings_;
+    engine::Scene& scene_;
+    std::unique_ptr<engine::NavMeshData> mesh_;
+    int bakedStanding_ = -1;
+    std::vector<engine::Ref<BreakableObject>> pieces_;
+    std::vector<engine::Ref<engine::Collider>> zones_;
+    std::vector<engine::Ref<engine::Collider>> stairs_;
+
+    engine::Ref<engine::Transform> neighbour_;
+    engine::Ref<engine::Rigidbody> neighbourBody_;
+    std::vector<engine::Ref<engine::Transform>> path_;
+    std::vector<int> stops_;
+    float stopTime_ = 0.0f;
+    float reachWaypoint_ = 0.5f;
+    float neighbourSpeed_ = 2.5f;
+    std::vector<EyeBox> eye_;
+    float eyeReach_ = 0.0f;
+    int pathIndex_ = 0;
+    float stopUntil_ = -1.0f;
+    std::vector<Pose> forecast_;
+
+    Goal goal_;
+    std::vector<engine::Vector3> route_;
+    size_t corner_ = 0;
+    float nextPlan_ = 0.0f;
+    engine::Vector3 progressFrom_;
+    float progressSince_ = 0.0f;
+    struct Skipped {
+        const BreakableObject* piece;
+        float until;
+    };
+    std::vector<Skipped> skipped_;
+    float lastHealth_ = 0.0f;
+    float lastHitAt_ = 0.0f;
+    float backOffUntil_ = 0.0f;
+    uint32_t random_ = 0x2545F491u;
+};

@@ -1,0 +1,209 @@
+// The ten shipped level scenes: they load and validate, grow from house to house, and each one
+// is lost by walking into the neighbour, after which the retry plays the same scene again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/BuildList.h"
+#include "app/ContentValidator.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Value.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PointerSource.h"
+#include "engine/navigation/NavMeshData.h"
+#include "engine/navigation/NavMeshPath.h"
+#include "engine/storage/ScopedPlayerStore.h"
+#include "engine/ui/Button.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/destruction/BreakableObject.h"
+#include "game/level/Level.h"
+#include "game/neighbour/EnemyMoverLogic.h"
+#include "game/player/PlayerMoverInput.h"
+
+namespace fs = std::filesystem;
+using engine::Vector2;
+using engine::Vector3;
+using Quillfence::GameMeta::Level;
+
+namespace {
+
+constexpr int kLevels = 10;
+
+const fs::path& Assets() {
+    static const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
+    return assets;
+}
+
+// A headless game over the shipped content, started at a level scene.
+class LevelWorld {
+public:
+    LevelWorld() {
+        engine::SceneManager::SetBuildList(BuildList::Load(Assets() / "build_list.json"));
+        engine::AssetDatabase::SetDefaultRoot(Assets());
+        engine::AssetDatabase::InstallSceneLoader();
+    }
+    ~LevelWorld() { engine::SceneManager::SetSceneLoader({}); }
+
+    Level* Open(int index) {
+        engine::SceneManager::LoadScene(index);
+        rt.StepUntil([&] { return CurrentIs(index); }, 10);
+        return Level::CurrentLevel.get();
+    }
+    bool CurrentIs(int index) const {
+        const Level* level = Level::CurrentLevel.get();
+        return level != nullptr && engine::SceneManager::GetActiveScene().buildIndex() == index;
+    }
+
+    engine::Runtime rt;
+    engine::ScopedPlayerStore store;
+};
+
+int Counted() {
+    const auto pieces = engine::Object::FindObjectsOfType<BreakableObject>();
+    return static_cast<int>(
+        std::count_if(pieces.begin(), pieces.end(),
+                      [](const BreakableObject* p) { return !p->IgnoreRecorder(); }));
+}
+
+// The break-sound kind a piece was given in its scene file.
+int BreakSound(const BreakableObject& piece) {
+    const engine::ClassInfo* owner = nullptr;
+    const engine::FieldInfo* field = piece.GetClassInfo().FindField("_audioType", &owner);
+    return static_cast<int>(field->write(owner->SelfOf(&piece)).AsNumber());
+}
+
+TEST(LevelsTest, EveryLevelOfTheBuildListValidates) {
+    const std::vector<std::string> scenes = BuildList::Load(Assets() / "build_list.json");
+    ASSERT_EQ(scenes.size(), size_t(kLevels + 1));
+    engine::AssetDatabase::SetDefaultRoot(Assets());
+    for (const ContentValidator::Fault& fault : ContentValidator::Check(scenes, Assets()))
+        ADD_FAILURE() << ContentValidator::Describe(fault);
+}
+
+// Counted pieces rise from 8 to 40, every house has hiding places and a patrol, at least three
+// have stairs, only the tenth closes the loop, and every break sound is heard somewhere.
+TEST(LevelsTest, HousesGrowFromLevelToLevel) {
+    LevelWorld w;
+    engine::LogCapture log;
+    int previous = 0;
+    int withStairs = 0;
+    std::set<int> sounds;
+    for (int index = 1; index <= kLevels; ++index) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level* level = w.Open(index);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->LastLevel, index == kLevels);
+        EXPECT_EQ(level->gameObject()->name(), "Environment");
+        const int counted = Counted();
+        EXPECT_GE(counted, 8);
+        EXPECT_LE(counted, 40);
+        EXPECT_GE(counted, previous);
+        previous = counted;
+        for (const BreakableObject* p : engine::Object::FindObjectsOfType<BreakableObject>())
+            sounds.insert(BreakSound(*p));
+        const auto zones = engine::GameObject::FindGameObjectsWithTag("InvisibleZone");
+        EXPECT_FALSE(zones.empty());
+        withStairs += engine::GameObject::FindGameObjectsWithTag("Stairs").empty() ? 0 : 1;
+        auto* patrol = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true);
+        ASSERT_NE(patrol, nullptr);
+        EXPECT_NE(engine::GameObject::Find("UI Canvas"), nullptr);
+        EXPECT_NE(engine::GameObject::Find("Tutor"), nullptr);
+    }
+    EXPECT_EQ(previous, 40);
+    EXPECT_GE(withStairs, 3);
+    EXPECT_EQ(sounds.size(), 11u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// Drags the player along the house's mesh toward the neighbour, as a careless finger would.
+class WalkIntoTheNeighbour : public engine::PointerSource {
+public:
+    engine::PointerSample Sample() override {
+        const Vector2 anchor(270.0f, 300.0f);
+        auto* input =
+            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>();
+        auto* neighbour =
+            engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true);
+        auto* camera =
+            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
+        Level* level = Level::CurrentLevel.get();
+        if (input == nullptr || neighbour == nullptr || camera == nullptr || level == nullptr ||
+            level->IsGameEnded())
+            return Release(anchor);
+        if (level != level_) {
+            level_ = level;
+            mesh_ = Bot::BakeHouse(*level->gameObject()->scene());
+        }
+        const Vector3 from = input->transform()->position();
+        const Vector3 to = neighbour->transform()->position();
+        engine::NavMeshPath path;
+        Vector3 next = to;
+        if (mesh_ && mesh_->CalculatePath(from, to, path))
+            for (const Vector3& corner : path.corners())
+                if (Vector3::Distance({corner.x, 0, corner.z}, {from.x, 0, from.z}) > 0.4f) {
+                    next = corner;
+                    break;
+                }
+        const Vector2 right = camera->ToWorldDirection({1.0f, 0.0f});
+        const Vector2 up = camera->ToWorldDirection({0.0f, 1.0f});
+        const Vector3 d = next - from;
+        Vector2 screen(d.x * right.x + d.z * right.y, d.x * up.x + d.z * up.y);
+        if (screen.sqrMagnitude() < 1e-6f)
+            return Release(anchor);
+        pressed_ = true;
+        return {true, pressedBefore() ? anchor + screen.normalized() * 150.0f : anchor};
+    }
+
+private:
+    engine::PointerSample Release(Vector2 at) {
+        pressed_ = false;
+        was_ = false;
+        return {false, at};
+    }
+    bool pressedBefore() {
+        const bool before = was_;
+        was_ = pressed_;
+        return before;
+    }
+
+    const Level* level_ = nullptr;
+    std::unique_ptr<engine::NavMeshData> mesh_;
+    bool pressed_ = false;
+    bool was_ = false;
+};
+
+class LevelLossTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelLossTest, WalkingIntoTheNeighbourLosesAndRetryReplaysTheScene) {
+    const int index = GetParam();
+    LevelWorld w;
+    w.rt.GetOrAdd<engine::InputSystem>().Use<WalkIntoTheNeighbour>();
+    const Level* first = w.Open(index);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(w.rt.StepUntil([&] { return first->HeroIsLose(); }, 60 * 60)) << "still not caught";
+    EXPECT_TRUE(first->HeroIsNoised());
+    engine::GameObject* lose = engine::GameObject::Find("Lose");
+    ASSERT_NE(lose, nullptr);
+    auto* retry = lose->GetComponentInChildren<engine::Button>();
+    ASSERT_NE(retry, nullptr);
+    retry->Press();
+    ASSERT_TRUE(w.rt.StepUntil([&] { return Level::CurrentLevel.get() != first; }, 600));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), index);
+    EXPECT_FALSE(Level::CurrentLevel->HeroIsLose());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelLossTest, ::testing::Range(1, kLevels + 1));
+
+}  // namespace

@@ -1,0 +1,852 @@
+#!/usr/bin/env python3
+"""Compiles the house plans in tools/levels/houses/ into the level scenes of assets/scenes/.
+
+A plan is a text file: `key: value` settings, then one grid per storey. Each grid cell is one
+metre; columns run along +x, rows run toward the camera (-z). The legend:
+
+    #  wall                    w  window (wall with glass)      d  doorway with an open door
+    .  floor                   P  player start                   1-9 neighbour waypoints (order)
+    z  invisible zone          S  under the stairs (ground storey, 2 x 6 cells)
+    a-y  counted furniture (see catalog.json)      A-Y  decorations (see catalog.json)
+    (space)  outside
+
+Storey 1 is drawn in the same coordinates as storey 0: its cells become a raised floor 2.4 m up
+on a solid plinth; the 'S' block on storey 0 is a ramp whose high end meets it.
+
+    python3 tools/levels/build_levels.py          # writes assets/scenes/Level1..10.json
+    python3 tools/levels/build_levels.py --check  # fails when a written scene is out of date
+"""
+import argparse
+import json
+import math
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+HOUSES = Path(__file__).resolve().parent / "houses"
+CATALOG = Path(__file__).resolve().parent / "catalog.json"
+FURNITURE = Path(__file__).resolve().parent / "furniture.json"
+SCENES = ROOT / "assets" / "scenes"
+FURNITURE_OUT = ROOT / "assets" / "prefabs" / "level" / "furniture"
+
+CELL = 1.0
+WALL_HEIGHT = 1.3
+WALL_THICK = 0.2
+SILL = 0.7
+STOREY_HEIGHT = 2.4
+STAIRS_RUN = 6
+STAIRS_WIDTH = 2
+CAMERA_PITCH = 50.0
+CAMERA_DISTANCE = 17.6
+BREAKABLE_LAYER = 6
+SOLID_LAYER = 7
+
+WALLS = "#w"
+FLOORISH = ".PdzS123456789"
+
+
+class PlanError(Exception):
+    pass
+
+
+def r(v):
+    return round(float(v), 4)
+
+
+def mat(name):
+    return {"asset": "prefabs/level/materials/%s.json" % name}
+
+
+def renderer_override(target, material):
+    o = {"component": "MeshRenderer", "fields": {"materials": [mat(material)]}}
+    if target:
+        o["target"] = target
+    return o
+
+
+class Plan:
+    def __init__(self, path):
+        self.path = path
+        self.settings = {}
+        self.storeys = {}
+        current = None
+        for number, raw in enumerate(path.read_text().splitlines(), 1):
+            line = raw.rstrip("\n")
+            if current is not None and (line.startswith("  ") or line.strip() == ""):
+                if line.strip() == "" and not line.startswith("  "):
+                    current = None
+                    continue
+                self.storeys[current].append(line[2:])
+                continue
+            current = None
+            stripped = line.split("//")[0].strip()
+            if not stripped:
+                continue
+            if ":" not in stripped:
+                raise PlanError("%s:%d: expected 'key: value' or a storey grid" % (path.name, number))
+            key, value = (s.strip() for s in stripped.split(":", 1))
+            if key.startswith("storey"):
+                index = int(key.split()[1])
+                if index in self.storeys:
+                    raise PlanError("%s:%d: storey %d given twice" % (path.name, number, index))
+                self.storeys[index] = []
+                current = index
+            else:
+                self.settings[key] = value
+        for index, rows in self.storeys.items():
+            while rows and rows[-1].strip() == "":
+                rows.pop()
+            width = max(len(row) for row in rows)
+            self.storeys[index] = [row.ljust(width) for row in rows]
+        if 0 not in self.storeys:
+            raise PlanError("%s: no storey 0" % path.name)
+
+    def get(self, key, default=None):
+        if key in self.settings:
+            return self.settings[key]
+        if default is None:
+            raise PlanError("%s: missing setting '%s'" % (self.path.name, key))
+        return default
+
+    def options(self, key):
+        out = {}
+        for part in self.get(key, "").split():
+            k, v = part.split("=")
+            out[k] = v
+        return out
+
+
+def cell_at(grid, col, row):
+    if 0 <= row < len(grid) and 0 <= col < len(grid[row]):
+        return grid[row][col]
+    return " "
+
+
+def world(col, row, y=0.0):
+    return [r(col * CELL), r(y), r(-row * CELL)]
+
+
+def rectangles(cells):
+    """Greedy cover of a set of (col, row) cells by rectangles (col0, row0, col1, row1)."""
+    left = set(cells)
+    out = []
+    for (col, row) in sorted(cells, key=lambda c: (c[1], c[0])):
+        if (col, row) not in left:
+            continue
+        c1 = col
+        while (c1 + 1, row) in left:
+            c1 += 1
+        r1 = row
+        while all((c, r1 + 1) in left for c in range(col, c1 + 1)):
+            r1 += 1
+        for rr in range(row, r1 + 1):
+            for cc in range(col, c1 + 1):
+                left.discard((cc, rr))
+        out.append((col, row, c1, r1))
+    return out
+
+
+def wall_runs(grid, chars):
+    """Horizontal and vertical runs of wall cells; isolated cells become one-cell runs."""
+    cells = {(c, r) for r, row in enumerate(grid) for c, ch in enumerate(row) if ch in chars}
+    runs = []
+    covered = set()
+    for (c, rr) in sorted(cells, key=lambda x: (x[1], x[0])):
+        if (c - 1, rr) in cells:
+            continue
+        c1 = c
+        while (c1 + 1, rr) in cells:
+            c1 += 1
+        if c1 > c:
+            runs.append(("h", c, rr, c1, rr))
+            covered.update((x, rr) for x in range(c, c1 + 1))
+    for (c, rr) in sorted(cells):
+        if (c, rr - 1) in cells:
+            continue
+        r1 = rr
+        while (c, r1 + 1) in cells:
+            r1 += 1
+        if r1 > rr:
+            runs.append(("v", c, rr, c, r1))
+            covered.update((c, y) for y in range(rr, r1 + 1))
+    for cell in sorted(cells - covered):
+        runs.append(("h", cell[0], cell[1], cell[0], cell[1]))
+    return runs
+
+
+class SceneWriter:
+    def __init__(self, plan, index, catalog, total, backs):
+        self.plan = plan
+        self.backs = backs
+        self.index = index
+        self.catalog = catalog
+        self.total = total
+        self.objects = []
+        self.ids = set()
+        self.counted = 0
+        self.kinds = set()
+
+    def uid(self, base):
+        n = 1
+        candidate = base
+        while candidate in self.ids:
+            n += 1
+            candidate = "%s%d" % (base, n)
+        self.ids.add(candidate)
+        return candidate
+
+    def fail(self, text):
+        raise PlanError("%s: %s" % (self.plan.path.name, text))
+
+    # ---- house ------------------------------------------------------------------------------
+
+    def build_house(self):
+        g0 = self.plan.storeys[0]
+        g1 = self.plan.storeys.get(1)
+        house = {"id": "house", "name": "House", "children": []}
+        kids = house["children"]
+        rows = len(g0)
+        cols = len(g0[0])
+        wall_mat = self.plan.get("walls", "WallCream")
+
+        # The yard: one solid ground slab under the whole plot.
+        margin = 8
+        kids.append({"prefab": "prefabs/level/Floor.json", "id": self.uid("ground"), "name": "Ground",
+                     "transform": {"position": [r((cols - 1) / 2), -0.25, r(-(rows - 1) / 2)],
+                                   "scale": [cols + 2 * margin, 0.5, rows + 2 * margin]}})
+
+        rooms = self.rooms(g0, g1)
+        palette = self.plan.get("floors", "FloorOak").split()
+        for n, cells in enumerate(rooms):
+            material = palette[n % len(palette)]
+            for (c0, r0, c1, r1) in rectangles(cells):
+                kids.append({"prefab": "prefabs/level/RoomFloor.json", "id": self.uid("room"),
+                             "name": "Room %d" % (n + 1),
+                             "transform": {"position": [r((c0 + c1) / 2), 0.006, r(-(r0 + r1) / 2)],
+                                           "scale": [c1 - c0 + 1, 0.012, r1 - r0 + 1]},
+                             "overrides": [renderer_override(None, material)]})
+
+        self.add_walls(kids, g0, 0.0, wall_mat)
+        self.add_doors(kids, g0, 0.0)
+        if g1 is not None:
+            self.add_upper(kids, g0, g1, wall_mat, palette)
+        self.add_zones(kids, g0, 0.0)
+        if g1 is not None:
+            self.add_zones(kids, g1, STOREY_HEIGHT)
+        self.objects.append(house)
+
+    def rooms(self, g0, g1):
+        """Floor cells of storey 0 split by walls and doorways, in reading order."""
+        open_cells = {(c, rr) for rr, row in enumerate(g0) for c, ch in enumerate(row)
+                      if ch not in WALLS and ch != " " and ch != "d"}
+        seen = set()
+        rooms = []
+        for start in sorted(open_cells, key=lambda x: (x[1], x[0])):
+            if start in seen:
+                continue
+            stack = [start]
+            room = set()
+            seen.add(start)
+            while stack:
+                c, rr = stack.pop()
+                room.add((c, rr))
+                for nb in ((c + 1, rr), (c - 1, rr), (c, rr + 1), (c, rr - 1)):
+                    if nb in open_cells and nb not in seen:
+                        seen.add(nb)
+                        stack.append(nb)
+            rooms.append(room)
+        doors = {(c, rr) for rr, row in enumerate(g0) for c, ch in enumerate(row) if ch == "d"}
+        if rooms and doors:
+            rooms[0] |= doors  # doorways get the first room's floor
+        return rooms
+
+    def add_walls(self, kids, grid, base, material):
+        for (kind, c0, r0, c1, r1) in wall_runs(grid, WALLS):
+            cells = [(c, rr) for rr in range(r0, r1 + 1) for c in range(c0, c1 + 1)]
+            chars = {grid[rr][c] for (c, rr) in cells}
+            if chars == {"w"} and len(cells) >= 1 and kind == "h" or chars == {"w"} and kind == "v":
+                self.add_window(kids, kind, c0, r0, c1, r1, base, material)
+                continue
+            if "w" in chars:
+                # Split mixed runs at the windows so that each part keeps its own look.
+                for group in self.split_run(grid, kind, c0, r0, c1, r1):
+                    gk, a0, b0, a1, b1, ch = group
+                    if ch == "w":
+                        self.add_window(kids, gk, a0, b0, a1, b1, base, material)
+                    else:
+                        self.add_wall(kids, gk, a0, b0, a1, b1, base, WALL_HEIGHT, material)
+                continue
+            self.add_wall(kids, kind, c0, r0, c1, r1, base, WALL_HEIGHT, material)
+
+    def split_run(self, grid, kind, c0, r0, c1, r1):
+        cells = [(c, rr) for rr in range(r0, r1 + 1) for c in range(c0, c1 + 1)]
+        groups = []
+        start = cells[0]
+        prev = cells[0]
+        for cell in cells[1:] + [None]:
+            if cell is None or grid[cell[1]][cell[0]] != grid[start[1]][start[0]]:
+                groups.append((kind, start[0], start[1], prev[0], prev[1], grid[start[1]][start[0]]))
+                start = cell
+            prev = cell if cell is not None else prev
+        return groups
+
+    def wall_box(self, kind, c0, r0, c1, r1):
+        if kind == "h":
+            length = (c1 - c0) * CELL + WALL_THICK
+            return r((c0 + c1) / 2), r(-r0 * CELL), length, WALL_THICK
+        length = (r1 - r0) * CELL + WALL_THICK
+        return r(c0 * CELL), r(-(r0 + r1) / 2), WALL_THICK, length
+
+    def add_wall(self, kids, kind, c0, r0, c1, r1, base, height, material, cap=True):
+        x, z, sx, sz = self.wall_box(kind, c0, r0, c1, r1)
+        # One-cell runs stand between neighbours of either direction: give them a square post.
+        if c0 == c1 and r0 == r1:
+            sx = sz = WALL_THICK
+        kids.append({"prefab": "prefabs/level/Wall.json", "id": self.uid("wall"),
+                     "transform": {"position": [x, r(base + height / 2), z],
+                                   "scale": [r(sx), r(height), r(sz)]},
+                     "overrides": [renderer_override(None, material)]})
+        if cap:
+            kids.append({"prefab": "prefabs/level/WallCap.json", "id": self.uid("cap"),
+                         "transform": {"position": [x, r(base + height + 0.03), z],
+                                       "scale": [r(sx + 0.06), 0.06, r(sz + 0.06)]}})
+
+    def add_window(self, kids, kind, c0, r0, c1, r1, base, material):
+        self.add_wall(kids, kind, c0, r0, c1, r1, base, SILL, material, cap=False)
+        x, z, sx, sz = self.wall_box(kind, c0, r0, c1, r1)
+        glass_h = WALL_HEIGHT - SILL
+        kids.append({"prefab": "prefabs/level/Glass.json", "id": self.uid("glass"),
+                     "transform": {"position": [x, r(base + SILL + glass_h / 2), z],
+                                   "scale": [r(sx), r(glass_h), r(sz)]}})
+        kids.append({"prefab": "prefabs/level/WallCap.json", "id": self.uid("cap"),
+                     "transform": {"position": [x, r(base + WALL_HEIGHT + 0.03), z],
+                                   "scale": [r(sx + 0.06), 0.06, r(sz + 0.06)]}})
+
+    def add_doors(self, kids, grid, base):
+        for rr, row in enumerate(grid):
+            for c, ch in enumerate(row):
+                if ch != "d":
+                    continue
+                west, east = cell_at(grid, c - 1, rr), cell_at(grid, c + 1, rr)
+                north, south = cell_at(grid, c, rr - 1), cell_at(grid, c, rr + 1)
+                if west in WALLS and east in WALLS or west in WALLS and east == "d":
+                    # A gap in an east-west wall: the leaf hinges on the west post, opened south.
+                    yaw, pos = 0, [r(c * CELL - 0.45), base, r(-rr * CELL - 0.05)]
+                elif east in WALLS and west == "d":
+                    yaw, pos = 180, [r(c * CELL + 0.45), base, r(-rr * CELL + 0.05)]
+                elif north in WALLS or south in WALLS:
+                    yaw, pos = 90, [r(c * CELL + 0.05), base, r(-rr * CELL + 0.45)]
+                else:
+                    self.fail("doorway at column %d row %d is not in a wall" % (c, rr))
+                kids.append({"prefab": "prefabs/level/Door.json", "id": self.uid("door"),
+                             "transform": {"position": pos, "rotation": [0, yaw, 0]}})
+
+    def add_upper(self, kids, g0, g1, wall_mat, palette):
+        footprint = {(c, rr) for rr, row in enumerate(g1) for c, ch in enumerate(row) if ch != " "}
+        for (c, rr) in footprint:
+            if cell_at(g0, c, rr) not in " #w":
+                self.fail("storey 1 cell at column %d row %d stands over a storey 0 floor" % (c, rr))
+        for (c0, r0, c1, r1) in rectangles(footprint):
+            w, d = c1 - c0 + 1, r1 - r0 + 1
+            centre = [r((c0 + c1) / 2), None, r(-(r0 + r1) / 2)]
+            kids.append({"prefab": "prefabs/level/Plinth.json", "id": self.uid("plinth"),
+                         "transform": {"position": [centre[0], r((STOREY_HEIGHT - 0.2) / 2), centre[2]],
+                                       "scale": [w, r(STOREY_HEIGHT - 0.2), d]}})
+            kids.append({"prefab": "prefabs/level/Floor.json", "id": self.uid("upper"),
+                         "name": "Upper Floor",
+                         "transform": {"position": [centre[0], r(STOREY_HEIGHT - 0.1), centre[2]],
+                                       "scale": [w, 0.2, d]},
+                         "overrides": [renderer_override(None, palette[-1])]})
+        self.add_walls(kids, g1, STOREY_HEIGHT, wall_mat)
+        self.add_doors(kids, g1, STOREY_HEIGHT)
+        self.add_stairs(kids, g0, g1)
+
+    def add_stairs(self, kids, g0, g1):
+        upper = {(c, rr) for rr, row in enumerate(g1) for c, ch in enumerate(row)
+                 if ch not in " " + WALLS}
+        cells = {(c, rr) for rr, row in enumerate(g0) for c, ch in enumerate(row) if ch == "S"}
+        if not cells:
+            self.fail("storey 1 without stairs ('S' cells on storey 0)")
+        c0 = min(c for c, _ in cells)
+        c1 = max(c for c, _ in cells)
+        r0 = min(rr for _, rr in cells)
+        r1 = max(rr for _, rr in cells)
+        w, d = c1 - c0 + 1, r1 - r0 + 1
+        if len(cells) != w * d or sorted((w, d)) != [STAIRS_WIDTH, STAIRS_RUN]:
+            self.fail("the stairs must be one %d x %d block of 'S' cells" % (STAIRS_WIDTH, STAIRS_RUN))
+        # The ramp climbs toward the storey 1 cells that touch its short side.
+        if w == STAIRS_WIDTH:
+            if all((c, r0 - 1) in upper for c in range(c0, c1 + 1)):
+                yaw, bottom = 0, ((c0 + c1) / 2, r1 + 0.5)
+            elif all((c, r1 + 1) in upper for c in range(c0, c1 + 1)):
+                yaw, bottom = 180, ((c0 + c1) / 2, r0 - 0.5)
+            else:
+                self.fail("the stairs' high end does not meet storey 1")
+        else:
+            if all((c1 + 1, rr) in upper for rr in range(r0, r1 + 1)):
+                yaw, bottom = 90, (c0 - 0.5, (r0 + r1) / 2)
+            elif all((c0 - 1, rr) in upper for rr in range(r0, r1 + 1)):
+                yaw, bottom = 270, (c1 + 0.5, (r0 + r1) / 2)
+            else:
+                self.fail("the stairs' high end does not meet storey 1")
+        # The way onto the ramp stays clear: the row beyond its low end.
+        a = math.radians(yaw)
+        for along in (1,):
+            for across in range(-(STAIRS_WIDTH // 2), STAIRS_WIDTH // 2):
+                fx = bottom[0] - math.sin(a) * (along - 0.5) + math.cos(a) * (across + 0.5)
+                fz = bottom[1] + math.cos(a) * (along - 0.5) + math.sin(a) * (across + 0.5)
+                ch = cell_at(g0, int(round(fx)), int(round(fz)))
+                if ch in WALLS or (ch.isalpha() and ch not in "dzPS"):
+                    self.fail("the foot of the stairs at column %d row %d is blocked by '%s'"
+                              % (int(round(fx)), int(round(fz)), ch))
+        kids.append({"prefab": "prefabs/level/Stairs.json", "id": self.uid("stairs"),
+                     "transform": {"position": [r(bottom[0]), 0, r(-bottom[1])],
+                                   "rotation": [0, yaw, 0]}})
+
+    def add_zones(self, kids, grid, base):
+        cells = {(c, rr) for rr, row in enumerate(grid) for c, ch in enumerate(row) if ch == "z"}
+        for (c0, r0, c1, r1) in rectangles(cells):
+            kids.append({"prefab": "prefabs/level/InvisibleZone.json", "id": self.uid("zone"),
+                         "transform": {"position": [r((c0 + c1) / 2), r(base + 1), r(-(r0 + r1) / 2)],
+                                       "scale": [r(c1 - c0 + 1 - 0.1), 2, r(r1 - r0 + 1 - 0.1)]}})
+
+    # ---- furniture --------------------------------------------------------------------------
+
+    def facing(self, grid, c, rr):
+        """Yaw that turns a piece's back (-z) to the nearest wall within two cells, and that
+        wall's distance in cells (0 when there is none)."""
+        for dist in (1, 2):
+            for dc, dr, yaw in ((0, -dist, 180), (0, dist, 0), (-dist, 0, 90), (dist, 0, 270)):
+                if cell_at(grid, c + dc, rr + dr) in WALLS:
+                    return yaw, dist
+        return 180, 0
+
+    def build_furniture(self):
+        furniture = {"id": "furniture", "name": "Furniture", "children": []}
+        decor = {"id": "decor", "name": "Decor", "children": []}
+        for storey, grid in sorted(self.plan.storeys.items()):
+            base = 0.0 if storey == 0 else STOREY_HEIGHT
+            for rr, row in enumerate(grid):
+                for c, ch in enumerate(row):
+                    if not ch.isalpha() or ch in "PSdwz":
+                        continue
+                    entry = self.catalog.get(ch)
+                    if entry is None:
+                        self.fail("no catalog entry for '%s' (column %d row %d)" % (ch, c, rr))
+                    wall_yaw, wall_dist = self.facing(grid, c, rr)
+                    yaw = (wall_yaw + entry.get("yaw", 0)) % 360
+                    position = world(c, rr, base)
+                    back = self.backs.get(entry["prefab"])
+                    if back is not None and wall_dist == 1:
+                        # Pushed back until it stands against the wall's face.
+                        shift = CELL - WALL_THICK / 2 - 0.02 - back
+                        a = math.radians(yaw)
+                        position = [r(position[0] - math.sin(a) * shift), position[1],
+                                    r(position[2] - math.cos(a) * shift)]
+                    obj = {"prefab": entry["prefab"], "id": self.uid(entry["id"]),
+                           "transform": {"position": position, "rotation": [0, yaw, 0]}}
+                    if entry["counted"]:
+                        self.counted += entry.get("pieces", 1)
+                        self.kinds.add(entry["kind"])
+                        furniture["children"].append(obj)
+                    else:
+                        decor["children"].append(obj)
+        low, high = (int(v) for v in self.plan.get("counted").split("-"))
+        if not low <= self.counted <= high:
+            self.fail("%d counted pieces, expected %d to %d" % (self.counted, low, high))
+        self.objects.append(furniture)
+        self.objects.append(decor)
+
+    def find(self, chars, storeys=(0, 1)):
+        out = []
+        for storey in storeys:
+            grid = self.plan.storeys.get(storey)
+            if grid is None:
+                continue
+            base = 0.0 if storey == 0 else STOREY_HEIGHT
+            for rr, row in enumerate(grid):
+                for c, ch in enumerate(row):
+                    if ch in chars:
+                        out.append((ch, c, rr, base))
+        return out
+
+    # ---- characters -------------------------------------------------------------------------
+
+    def player_start(self):
+        starts = self.find("P")
+        if len(starts) != 1:
+            self.fail("expected one 'P', found %d" % len(starts))
+        _, c, rr, base = starts[0]
+        return world(c, rr, base)
+
+    def waypoints(self):
+        points = sorted(self.find("123456789"), key=lambda p: p[0])
+        if len(points) < 2:
+            self.fail("the neighbour needs at least two waypoints")
+        if [p[0] for p in points] != [str(i + 1) for i in range(len(points))]:
+            self.fail("waypoints must be numbered 1..n once each")
+        return [world(c, rr, base) for (_, c, rr, base) in points]
+
+    def check_patrol(self, stops):
+        """Every leg the neighbour walks is a straight line: it must keep clear of walls,
+        stairs and furniture by his width."""
+        points = sorted(self.find("123456789"), key=lambda p: p[0])
+        blocked = {}
+        for storey, grid in self.plan.storeys.items():
+            cells = set()
+            for rr, row in enumerate(grid):
+                for c, ch in enumerate(row):
+                    if ch in WALLS or ch == "S" or (ch.isalpha() and ch.islower() and ch not in "dwz"):
+                        cells.add((c, rr))
+            blocked[storey] = cells
+        storey_of = {}
+        for ch, c, rr, base in points:
+            storey_of[ch] = 0 if base == 0.0 else 1
+        legs = [(points[i], points[(i + 1) % len(points)]) for i in range(len(points))]
+        legs += [(points[i], points[0]) for i in stops if 0 <= i < len(points)]
+        for a, b in legs:
+            if storey_of[a[0]] != storey_of[b[0]]:
+                continue  # up or down the stairs: the ramp is the way
+            cells = blocked[storey_of[a[0]]]
+            ax, az, bx, bz = a[1], a[2], b[1], b[2]
+            length = math.hypot(bx - ax, bz - az)
+            if length == 0:
+                continue
+            nx, nz = -(bz - az) / length, (bx - ax) / length
+            steps = int(length / 0.2) + 1
+            for i in range(steps + 1):
+                t = i / steps
+                for off in (-0.35, 0.0, 0.35):
+                    x = ax + (bx - ax) * t + nx * off
+                    z = az + (bz - az) * t + nz * off
+                    if (int(round(x)), int(round(z))) in cells:
+                        self.fail("the neighbour's leg %s-%s runs into column %d row %d"
+                                  % (a[0], b[0], int(round(x)), int(round(z))))
+
+    def build_level_line(self):
+        start = self.player_start()
+        points = self.waypoints()
+        n = self.plan.options("neighbour")
+        stops = [int(s) - 1 for s in n.get("stops", "").split(",") if s]
+        self.check_patrol(stops)
+        eye = self.plan.options("eye")
+        eye_width = float(eye.get("width", "3"))
+        eye_length = float(eye.get("length", "5"))
+        pitch = math.radians(CAMERA_PITCH)
+        cam_offset = [0.0, r(CAMERA_DISTANCE * math.sin(pitch)), r(-CAMERA_DISTANCE * math.cos(pitch))]
+        cam_pos = [r(start[0] + cam_offset[0]), r(start[1] + cam_offset[1]), r(start[2] + cam_offset[2])]
+
+        self.objects.append({
+            "prefab": "prefabs/level/CameraRig.json", "id": "camera",
+            "transform": {"position": cam_pos, "rotation": [CAMERA_PITCH, 0, 0]},
+            "overrides": [{"component": "PlayerCamera", "fields": {
+                "_player": {"ref": "player"}, "_revardKalash": {"ref": "hud/kalash"}}}]})
+        self.objects.append({"id": "sun", "name": "Directional Light",
+                             "transform": {"rotation": [55, -35, 0]},
+                             "components": [{"type": "Light", "fields": {"intensity": 0.85,
+                                                                         "shadowStrength": 0.55}}]})
+        level_name = "Level %d" % self.index
+        self.objects.append({
+            "prefab": "prefabs/player/BatPlayer.json", "id": "player",
+            "transform": {"position": start, "rotation": [0, int(self.plan.get("facing", "0")), 0]},
+            "components": [{"type": "InvisibleLogic"}],
+            "overrides": [{"component": "PlayerMoverInput", "fields": {"LevelName": level_name}}]})
+        self.objects.append({
+            "prefab": "prefabs/player/RiflePlayer.json", "id": "shooter", "active": False,
+            "transform": {"position": start},
+            "components": [{"type": "InvisibleLogic"}],
+            "overrides": [{"component": "PlayerMoverInput", "fields": {"LevelName": level_name}}]})
+
+        wp = {"id": "waypoints", "name": "Waypoints", "children": []}
+        for i, p in enumerate(points):
+            wp["children"].append({"id": "wp%d" % (i + 1), "name": "Waypoint %d" % (i + 1),
+                                   "transform": {"position": p}})
+        self.objects.append(wp)
+        first = points[0]
+        self.objects.append({
+            "prefab": self.catalog["neighbour"], "id": "neighbour",
+            "transform": {"position": first},
+            "overrides": [
+                {"component": "EnemyMoverLogic", "fields": {
+                    "_path": [{"ref": "wp%d" % (i + 1)} for i in range(len(points))],
+                    "_indexesOfStops": stops,
+                    "_timeOfStop": float(n.get("wait", "2")),
+                    "_minDistance": float(n.get("reach", "0.5")),
+                    "_aim": {"ref": "player"}}},
+                {"component": "EnemyMover", "fields": {"_speed": float(n.get("speed", "2.5"))}},
+                {"target": self.catalog["neighbourEye"], "component": "BoxCollider", "fields": {
+                    "center": [0, 0, r(eye_length / 2)], "size": [eye_width, 2, eye_length]}},
+                {"target": self.catalog["neighbourEye"], "component": "EnemyEye", "fields": {
+                    "_trigger": {"ref": "player"},
+                    "OnNoticed": [{"target": {"ref": "environment", "component": "Level"},
+                                   "method": "Noise"}]}}]})
+
+    # ---- level spine ------------------------------------------------------------------------
+
+    def sounds(self):
+        order = ["Steps", "StepsOnStairs", "FallLose", "BaseballBat", "Select_AK_Minigun",
+                 "Shoot_AK_Minigun", "Neighbor_Steps", "NeighborStepsStairs", "NeighborBaseballBat",
+                 "NeighborKick", "TriggerSound", "Wood", "Glass", "Metal", "Ceramic", "Fortepiano",
+                 "Cushion", "Bead", "Dishes", "Electronic", "Stone", "Listwa", "Confetti", "Win",
+                 "Lose"]
+        return {name: {"asset": "sounds/%s.sound.json" % name} for name in order}
+
+    def build_spine(self):
+        last = self.index == self.total
+        level_fields = {
+            "_onGameStart": {"asset": "events/OnGameStart.json"},
+            "_onGameEnded": {"asset": "events/OnGameEnded.json"},
+            "_onGameLoose": {"asset": "events/OnGameLoose.json"},
+            "_onLevelLoop": {"asset": "events/OnLevelLoop.json"},
+            "_finalUI": {"ref": "hud", "component": "FinalUI"},
+            "_mainUi": {"ref": "hud", "component": "UI"},
+            "_recorder": {"ref": "recorder"},
+            "_levelSoundList": {"ref": "environment", "component": "SoundList"},
+            "_levelAudio": {"ref": "environment", "component": "AudioSource"},
+            "LastLevel": last,
+            "_enemyEye": {"ref": "neighbour/" + self.catalog["neighbourEye"], "component": "EnemyEye"},
+            "_camera": {"ref": "camera", "component": "PlayerCamera"},
+            "_player": {"ref": "player", "component": "PlayerMoverInput"},
+            "_shootPlayer": {"ref": "shooter", "component": "PlayerMoverInput"},
+            "_enemyMoverLogic": {"ref": "neighbour", "component": "EnemyMoverLogic"},
+        }
+        self.objects.insert(0, {
+            "id": "environment", "name": "Environment",
+            "components": [
+                {"type": "Level", "fields": level_fields},
+                {"type": "SoundList", "fields": self.sounds()},
+                {"type": "AudioSource", "fields": {"_playOnAwake": False}}]})
+        self.objects.insert(1, {
+            "id": "recorder", "name": "BreakableRecorder",
+            "components": [{"type": "BreakableRecorder", "fields": {
+                "_hintPercentage": 0.8,
+                "_onBreakableDestroyed": {"asset": "events/OnBreakableDestroyed.json"}}}]})
+        self.objects.insert(2, {
+            "id": "pooler", "name": "ObjectPooler",
+            "components": [{"type": "ObjectPooler", "fields": {"Pools": [
+                {"Tag": "Reward", "Template": {"asset": "prefabs/ui/RewardLabel.json"}, "Size": 10}]}}]})
+        self.objects.append({
+            "id": "listeners", "name": "Level Wiring",
+            "components": [
+                {"type": "GameEventListener", "fields": {
+                    "Event": {"asset": "events/OnGameStart.json"},
+                    "Response": [
+                        {"target": {"ref": "player", "component": "PlayerMoverInput"}, "method": "SetCamera",
+                         "argument": {"ref": "camera", "component": "PlayerCamera"}},
+                        {"target": {"ref": "neighbour", "component": "EnemyMoverLogic"}, "method": "SetCamera",
+                         "argument": {"ref": "camera", "component": "PlayerCamera"}}]}},
+                {"type": "GameEventListener", "fields": {
+                    "Event": {"asset": "prefabs/ui/events/RewardedGranted.json"},
+                    "Response": [{"target": {"ref": "environment", "component": "Level"},
+                                  "method": "ChangePlayer"}]}}]})
+        self.objects.append({
+            "prefab": "prefabs/ui/HUD.json", "id": "hud",
+            "components": [{"type": "FinalUI", "fields": {
+                "_retryButton": {"ref": "final/retry", "component": "Button"},
+                "_continueButton": {"ref": "final/continue", "component": "Button"},
+                "_winImage": {"ref": "final/win"},
+                "_loseImage": {"ref": "final/lose"},
+                "_sliderAnim": {"ref": "final", "component": "Animation"},
+                "_winDamageLbl": {"ref": "final/winDamage", "component": "Text"},
+                "_looseDamageLbl": {"ref": "final/loseDamage", "component": "Text"}}}],
+            "children": [
+                {"prefab": "prefabs/level/Tutor.json", "id": "tutor"},
+                {"prefab": "prefabs/level/FinalScreen.json", "id": "final"},
+                {"prefab": "prefabs/level/LoadImage.json", "id": "loadImage"}]})
+        self.objects.append({"id": "services", "name": "Services", "components": [
+            {"type": "AdsManager", "fields": {
+                "_onRewardedGranted": {"asset": "prefabs/ui/events/RewardedGranted.json"},
+                "_onRewardedLoaded": {"asset": "prefabs/ui/events/RewardedLoaded.json"}}},
+            {"type": "AnalyticsEventsHandler"}]})
+        self.objects.append({"id": "timer", "name": "AdsTimer", "tag": "Timer",
+                             "components": [{"type": "AdsTimer"}]})
+        self.objects.append({"id": "events", "name": "EventSystem",
+                             "components": [{"type": "EventSystem"}]})
+        self.objects.append({"id": "resources", "name": "ResourceManager",
+                             "components": [{"type": "ResourceManager", "fields": {
+                                 "Resources": {"asset": "data/ResourceData.json"}}}]})
+
+    def build(self):
+        line = self.plan.get("line", "level")
+        if line != "level":
+            self.fail("unknown line '%s'" % line)
+        self.build_house()
+        self.build_furniture()
+        self.build_level_line()
+        self.build_spine()
+        return {"objects": self.objects}
+
+
+# ---- counted furniture prefabs -------------------------------------------------------------
+
+MESHES = {"box": "Box", "cylinder": "Cylinder", "sphere": "Sphere"}
+
+
+def shade(color, factor):
+    """The colour darkened by `factor` (0..1), as #rrggbb."""
+    c = color.lstrip("#")
+    rgb = [int(c[i:i + 2], 16) for i in (0, 2, 4)]
+    return "#%02x%02x%02x" % tuple(max(0, min(255, int(v * factor))) for v in rgb)
+
+
+def furniture_material(name):
+    return {"asset": "prefabs/level/furniture/materials/%s.json" % name}
+
+
+def write_furniture_materials(materials, out):
+    """Every material and its scorched twin, which pieces take when they fly off."""
+    files = {}
+    for name, value in materials.items():
+        if isinstance(value, list):
+            color, shader, alpha = value
+            alpha_hex = "%02x" % int(alpha * 255)
+            files[name] = (color + alpha_hex, shader)
+            files[name + "Debris"] = (shade(color, 0.6) + alpha_hex, shader)
+        else:
+            files[name] = (value, "Standard")
+            files[name + "Debris"] = (shade(value, 0.6), "Standard")
+    for name, (color, shader) in files.items():
+        out["materials/%s.json" % name] = {"type": "Material", "fields": {
+            "shader": shader, "colors": [{"name": "_Color", "value": color}]}}
+
+
+def part_renderer(kind, material):
+    return [{"type": "MeshFilter", "fields": {"mesh": {"asset": "prefabs/level/meshes/%s.json" % MESHES[kind]}}},
+            {"type": "MeshRenderer", "fields": {"materials": [furniture_material(material)]}}]
+
+
+def furniture_prefab(name, spec, seed):
+    """A counted piece: an intact model with one solid box, a cracked model of loose pieces
+    that fly apart when the last hit lands, and a tall trigger that the bat's strike meets."""
+    parts = spec["parts"]
+    lo = [min(p[3][i] - p[2][i] / 2 for p in parts) for i in range(3)]
+    hi = [max(p[3][i] + p[2][i] / 2 for p in parts) for i in range(3)]
+    size = [r(hi[i] - lo[i]) for i in range(3)]
+    centre = [r((hi[i] + lo[i]) / 2) for i in range(3)]
+    rng = seed
+    intact = []
+    cut = []
+    groups = {}
+    for index, part in enumerate(parts):
+        pname, kind, psize, ppos, pmat = part[:5]
+        prot = part[5] if len(part) > 5 else [0, 0, 0]
+        intact.append({"name": pname, "transform": {"position": ppos, "rotation": prot, "scale": psize},
+                       "components": part_renderer(kind, pmat)})
+        # The cracked model: every part knocked a little askew, deterministically.
+        rng = (rng * 1103515245 + 12345) & 0x7FFFFFFF
+        tilt = [((rng >> s) % 13 - 6) * 1.2 for s in (3, 9, 15)]
+        nudge = [((rng >> s) % 7 - 3) * 0.012 for s in (5, 11)]
+        pid = "piece%d" % index
+        cut.append({"id": pid, "name": pname, "layer": BREAKABLE_LAYER,
+                    "transform": {"position": [r(ppos[0] + nudge[0]), ppos[1], r(ppos[2] + nudge[1])],
+                                  "rotation": [r(prot[0] + tilt[0]), r(prot[1] + tilt[1]), r(prot[2] + tilt[2])],
+                                  "scale": psize},
+                    "components": [{"type": "BoxCollider"},
+                                   {"type": "Rigidbody", "fields": {"isKinematic": True,
+                                                                     "mass": r(max(0.5, psize[0] * psize[1] * psize[2] * 40))}}]
+                    + part_renderer(kind, pmat)})
+        groups.setdefault(pmat, []).append(pid)
+    breakers = []
+    for n, (material, ids) in enumerate(groups.items()):
+        fields = {"_mainObject": {"ref": "root", "component": "BreakableObject"},
+                  "_damageToBreak": spec["health"],
+                  "_partsToExplode": [{"ref": i, "component": "Rigidbody"} for i in ids],
+                  "_explodeStrength": 180 if len(parts) > 3 else 120,
+                  "_materialAfterExplode": furniture_material(material + "Debris"),
+                  "_hideDelay": 1.6, "_hidePercentage": 100, "_hideSpeed": 0.6}
+        if n == 0:
+            fields["OnDestroyed"] = [{"target": {"ref": "dust", "component": "ParticleSystem"}, "method": "Play"}]
+        breakers.append({"type": "BreakablePart", "fields": fields})
+    trigger_height = max(size[1], 1.3)
+    root = {"id": "root", "name": name, "layer": BREAKABLE_LAYER,
+            "components": [
+                {"type": "BoxCollider", "fields": {"isTrigger": True,
+                                                    "center": [centre[0], r(trigger_height / 2), centre[2]],
+                                                    "size": [r(size[0] + 0.1), r(trigger_height), r(size[2] + 0.1)]}},
+                {"type": "EntityStats", "fields": {"_maxHealth": spec["health"]}},
+                {"type": "BreakableObject", "fields": {
+                    "_standartModel": {"ref": "intact"}, "_cuttedModel": {"ref": "cut"},
+                    "_rewardPerHit": spec["reward"], "_audioType": spec["sound"]}},
+                {"type": "AudioSource", "fields": {"_playOnAwake": False}},
+                {"type": "MyOutline", "fields": {"outlineColor": "#ffffff", "outlineWidth": 3}}],
+            "children": [
+                {"id": "intact", "name": "Intact", "layer": BREAKABLE_LAYER,
+                 "components": [{"type": "BoxCollider", "fields": {"center": centre, "size": size}}],
+                 "children": intact},
+                {"id": "cut", "name": "Cut", "active": False, "children": cut},
+                {"id": "breaker", "name": "Breaker", "transform": {"position": [centre[0], 0.2, centre[2]]},
+                 "components": breakers},
+                {"id": "dust", "name": "Dust", "transform": {"position": centre},
+                 "components": [{"type": "ParticleSystem", "fields": {
+                     "duration": 0.4, "looping": False, "playOnAwake": False,
+                     "startLifetime": {"min": 0.5, "max": 1.0}, "startSpeed": {"min": 1.0, "max": 2.5},
+                     "startSize": {"min": 0.15, "max": 0.35},
+                     "startColor": {"a": "#d8cfc0cc", "b": "#a89c8ab0"}, "gravityModifier": 0.3,
+                     "maxParticles": 60, "rateOverTime": 0, "bursts": [{"time": 0, "count": 24}],
+                     "shape": 1, "shapeRadius": r(max(size[0], size[2]) / 2), "simulationSpace": 1,
+                     "randomSeed": seed}}]}]}
+    return {"objects": [root]}
+
+
+def build_furniture_prefabs():
+    spec = json.loads(FURNITURE.read_text())
+    out = {}
+    write_furniture_materials(spec["materials"], out)
+    for n, (name, piece) in enumerate(spec["pieces"].items()):
+        out["%s.json" % name] = furniture_prefab(name, piece, 7919 * (n + 1))
+    backs = {name: -min(p[3][2] - p[2][2] / 2 for p in piece["parts"])
+             for name, piece in spec["pieces"].items() if piece.get("wall")}
+    return out, backs
+
+
+def load_catalog():
+    raw = json.loads(CATALOG.read_text())
+    catalog = {"neighbour": raw["neighbour"], "neighbourEye": raw["neighbourEye"]}
+    for letter, entry in raw["furniture"].items():
+        catalog[letter] = dict(entry, counted=True)
+    for letter, entry in raw["decor"].items():
+        catalog[letter] = dict(entry, counted=False)
+    return catalog
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    args = parser.parse_args()
+    catalog = load_catalog()
+    prefabs, backs = build_furniture_prefabs()
+    backs = {"prefabs/level/furniture/" + name + ".json": back for name, back in backs.items()}
+    plans = sorted(HOUSES.glob("level*.txt"))
+    stale = []
+    outputs = {FURNITURE_OUT / name: json.dumps(doc, indent=1) + "\n" for name, doc in prefabs.items()}
+    for target, text in outputs.items():
+        if args.check:
+            if not target.exists() or target.read_text() != text:
+                stale.append(str(target.relative_to(ROOT)))
+        else:
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_text(text)
+    for index, path in enumerate(plans, 1):
+        try:
+            writer = SceneWriter(Plan(path), index, catalog, len(plans), backs)
+            text = json.dumps(writer.build(), indent=1) + "\n"
+        except PlanError as e:
+            print("error: %s" % e, file=sys.stderr)
+            return 1
+        target = SCENES / ("Level%d.json" % index)
+        if args.check:
+            if not target.exists() or target.read_text() != text:
+                stale.append(target.name)
+        else:
+            target.write_text(text)
+            print("%s: %d counted pieces (%s)" % (target.name, writer.counted,
+                                                   ", ".join(sorted(writer.kinds))))
+    if stale:
+        print("out of date: %s (run tools/levels/build_levels.py)" % ", ".join(stale),
+              file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
