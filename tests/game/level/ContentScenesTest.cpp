@@ -53,9 +53,11 @@ protected:
 
 TEST_F(ContentScenesTest, FirstBootSeedsProgressAndOpensLevelOne) {
     EXPECT_EQ(Boot(), 1);
-    for (const char* key : {"levelTry", "LevelCount", "LevelLoop", "LevelSave"}) {
+    for (const char* key : {"LevelCount", "LevelLoop", "LevelSave"}) {
         EXPECT_EQ(engine::PlayerStore::GetInt(key), 1) << key;
     }
+    // Seeded with 1, then the player's first frame counts this try.
+    EXPECT_EQ(engine::PlayerStore::GetInt("levelTry"), 2);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
