@@ -63,6 +63,22 @@ engine::Value Field(engine::Object& object, std::string_view name) {
     return field != nullptr ? field->write(owner->SelfOf(&object)) : engine::Value();
 }
 
+// The world bounds of a box collider from its transform. (Asking the physics world for them
+// would bring every moved body up to date there and then, which a bot must never do: the game
+// has to run the same with or without it.)
+Bot::Box WorldBox(const engine::BoxCollider& box) {
+    const engine::Transform* t = box.transform();
+    const Vector3 h = box.size() * 0.5f;
+    Bot::Box b{Vector3(1e9f, 1e9f, 1e9f), Vector3(-1e9f, -1e9f, -1e9f)};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 local(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+        const Vector3 w = t->TransformPoint(box.center() + local);
+        b.lo = {std::min(b.lo.x, w.x), std::min(b.lo.y, w.y), std::min(b.lo.z, w.z)};
+        b.hi = {std::max(b.hi.x, w.x), std::max(b.hi.y, w.y), std::max(b.hi.z, w.z)};
+    }
+    return b;
+}
+
 bool Standing(const BreakableObject* piece) {
     return piece != nullptr && piece->gameObject()->activeInHierarchy() &&
            piece->gameObject()->layer() == kBreakableLayer && piece->Stats() != nullptr &&
@@ -76,13 +92,14 @@ Bot::Bot(engine::Scene& scene) : scene_(scene) {
         if (!piece->IgnoreRecorder())
             pieces_.emplace_back(piece);
     ReadNeighbour();
+    // Both kinds of volume stand still: their boxes are taken once.
     for (engine::GameObject* zone : engine::GameObject::FindGameObjectsWithTag("Stairs"))
-        if (auto* c = zone->GetComponent<engine::Collider>())
-            stairs_.emplace_back(c);
+        if (auto* c = zone->GetComponent<engine::BoxCollider>())
+            stairs_.push_back(WorldBox(*c));
     for (engine::GameObject* zone : engine::GameObject::FindGameObjectsWithTag("InvisibleZone"))
         if (zone->GetComponentInParent<engine::Rigidbody>() == nullptr)
-            if (auto* c = zone->GetComponent<engine::Collider>())
-                zones_.emplace_back(c);
+            if (auto* c = zone->GetComponent<engine::BoxCollider>())
+                zones_.push_back(WorldBox(*c));
     Bake();
 }
 
@@ -179,10 +196,9 @@ void Bot::ReadNeighbour() {
             box.centre = self->InverseTransformPoint(t->TransformPoint(sphere->center()));
             box.half = {r, 0.0f, r};
         } else {
-            Vector3 lo, hi;
-            c->GetBounds(lo, hi);
-            box.centre = self->InverseTransformPoint((lo + hi) * 0.5f);
-            const float r = std::max(hi.x - lo.x, hi.z - lo.z) * 0.5f;
+            // Another shape: a square as wide as its object's scale.
+            const float r = std::max(std::abs(scale.x), std::abs(scale.z)) * 0.5f;
+            box.centre = self->InverseTransformPoint(t->position());
             box.half = {r, 0.0f, r};
         }
         eye_.push_back(box);
@@ -295,29 +311,18 @@ bool Bot::Exposed(const Vector3& p, float from, float to) const {
 }
 
 bool Bot::InZone(const Vector3& p) const {
-    for (const auto& ref : zones_) {
-        engine::Collider* c = ref.get();
-        if (c == nullptr)
-            continue;
-        Vector3 lo, hi;
-        c->GetBounds(lo, hi);
-        if (p.x > lo.x + 0.2f && p.x < hi.x - 0.2f && p.z > lo.z + 0.2f && p.z < hi.z - 0.2f &&
-            p.y > lo.y - 0.5f && p.y < hi.y)
+    for (const Box& b : zones_)
+        if (p.x > b.lo.x + 0.2f && p.x < b.hi.x - 0.2f && p.z > b.lo.z + 0.2f &&
+            p.z < b.hi.z - 0.2f && p.y > b.lo.y - 0.5f && p.y < b.hi.y)
             return true;
-    }
     return false;
 }
 
 bool Bot::OnStairs(const Vector3& p) const {
-    for (const auto& ref : stairs_) {
-        engine::Collider* c = ref.get();
-        if (c == nullptr)
-            continue;
-        Vector3 lo, hi;
-        c->GetBounds(lo, hi);
-        if (p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z && p.y > lo.y && p.y < hi.y)
+    for (const Box& b : stairs_)
+        if (p.x > b.lo.x && p.x < b.hi.x && p.z > b.lo.z && p.z < b.hi.z && p.y > b.lo.y &&
+            p.y < b.hi.y)
             return true;
-    }
     return false;
 }
 
@@ -349,7 +354,9 @@ bool Bot::RouteIsSafe(const std::vector<Vector3>& route, float stay) const {
             const float t = (travelled + s) / kPlayerSpeed;
             if (t > kForecastSeconds)
                 return true;
-            if (Exposed(Vector3::Lerp(route[i - 1], route[i], s / leg), t - 0.3f, t + 0.5f))
+            // Inside an invisible zone the eye passes over the player.
+            const Vector3 at = Vector3::Lerp(route[i - 1], route[i], s / leg);
+            if (!InZone(at) && Exposed(at, t - 0.3f, t + 0.5f))
                 return false;
         }
         travelled += leg;
@@ -434,13 +441,8 @@ bool Bot::PlanFurniture(const Vector3& player, float time) {
 bool Bot::PlanHide(const Vector3& player) {
     float best = 12.0f;
     bool found = false;
-    for (const auto& ref : zones_) {
-        engine::Collider* c = ref.get();
-        if (c == nullptr)
-            continue;
-        Vector3 lo, hi;
-        c->GetBounds(lo, hi);
-        const Vector3 centre{(lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f};
+    for (const Box& b : zones_) {
+        const Vector3 centre{(b.lo.x + b.hi.x) * 0.5f, b.lo.y, (b.lo.z + b.hi.z) * 0.5f};
         float length = 0.0f;
         std::vector<Vector3> route = Route(player, centre, length);
         if (!RouteIsSafe(route, 0.0f) && !InZone(player))

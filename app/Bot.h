@@ -72,6 +72,12 @@ public:
     /// Counted pieces still standing.
     int standing() const;
 
+    /// An axis-aligned world box.
+    struct Box {
+        engine::Vector3 lo;
+        engine::Vector3 hi;
+    };
+
 private:
     struct Goal {
         enum class Kind { None, Furniture, Hide, Flee } kind = Kind::None;
@@ -119,8 +125,8 @@ private:
     std::unique_ptr<engine::NavMeshData> mesh_;
     int bakedStanding_ = -1;
     std::vector<engine::Ref<BreakableObject>> pieces_;
-    std::vector<engine::Ref<engine::Collider>> zones_;
-    std::vector<engine::Ref<engine::Collider>> stairs_;
+    std::vector<Box> zones_;
+    std::vector<Box> stairs_;
 
     engine::Ref<engine::Transform> neighbour_;
     engine::Ref<engine::Rigidbody> neighbourBody_;
