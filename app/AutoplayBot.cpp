@@ -12,6 +12,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/level/Level.h"
+#include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 
 using engine::Vector2;
@@ -26,10 +27,14 @@ constexpr int kTapCooldown = 45;
 // Frames a final-screen panel needs to slide in before its button is where it ends up.
 constexpr int kPanelSettle = 50;
 
+// The character being played: the drag-moved player of the level line or the joystick player
+// of the entity line.
 engine::GameObject* ActivePlayer() {
     for (auto* input :
          engine::Object::FindObjectsOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
         return input->gameObject();
+    if (auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>())
+        return player->gameObject();
     return nullptr;
 }
 

@@ -11,19 +11,23 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Value.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuildSettings.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshGeometry.h"
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/destruction/BreakableObject.h"
 #include "game/destruction/EntityStats.h"
+#include "game/neighbour/AISensor.h"
 #include "game/neighbour/EnemyEye.h"
 #include "game/neighbour/EnemyMover.h"
 #include "game/neighbour/EnemyMoverLogic.h"
+#include "game/neighbour/NeighborPrototypeBehaviour.h"
 
 using engine::Vector3;
 
@@ -37,6 +41,8 @@ constexpr float kPlayerSpeed = 4.0f;
 constexpr float kCornerRadius = 0.35f;
 // How far ahead the neighbour's patrol is foreseen, seconds.
 constexpr float kForecastSeconds = 6.0f;
+// Degrees added to the half-angle of the state-machine neighbour's sight cone.
+constexpr float kConeMargin = 15.0f;
 
 Vector3 Flat(const Vector3& v) {
     return {v.x, 0.0f, v.z};
@@ -92,6 +98,9 @@ Bot::Bot(engine::Scene& scene) : scene_(scene) {
         if (!piece->IgnoreRecorder())
             pieces_.emplace_back(piece);
     ReadNeighbour();
+    for (engine::GameObject* pickup : engine::GameObject::FindGameObjectsWithTag("Reward"))
+        if (pickup->GetComponent<engine::Collider>() != nullptr)
+            pickups_.emplace_back(pickup);
     // Both kinds of volume stand still: their boxes are taken once.
     for (engine::GameObject* zone : engine::GameObject::FindGameObjectsWithTag("Stairs"))
         if (auto* c = zone->GetComponent<engine::BoxCollider>())
@@ -114,6 +123,16 @@ int Bot::standing() const {
                                           [](const auto& p) { return Standing(p.get()); }));
 }
 
+float Bot::ReachOf(const BreakableObject& piece) const {
+    const auto* box = piece.GetComponent<engine::BoxCollider>();
+    if (box == nullptr)
+        return settings_.reach;
+    const Vector3 scale = piece.transform()->lossyScale();
+    const float half =
+        std::max(std::abs(box->size().x * scale.x), std::abs(box->size().z * scale.z)) * 0.5f;
+    return half + settings_.reachBeyond;
+}
+
 void Bot::Bake() {
     bakedStanding_ = standing();
     if (auto mesh = BakeHouse(scene_))
@@ -121,12 +140,13 @@ void Bot::Bake() {
 }
 
 std::unique_ptr<engine::NavMeshData> Bot::BakeHouse(engine::Scene& scene) {
-    // The house is boxes; standing furniture is left out so that routes lead into it.
+    // The house is boxes; counted furniture is left out so that routes lead into it.
     engine::NavMeshGeometry geometry;
     for (engine::BoxCollider* box : engine::Object::FindObjectsOfType<engine::BoxCollider>()) {
         engine::GameObject* go = box->gameObject();
         if (go->scene() != &scene || !box->enabled() || box->isTrigger() ||
-            go->layer() == kBreakableLayer)
+            go->layer() == kBreakableLayer ||
+            go->GetComponentInParent<BreakableObject>() != nullptr)
             continue;
         const engine::Rigidbody* body = go->GetComponentInParent<engine::Rigidbody>();
         if (body != nullptr && !body->isKinematic())
@@ -154,8 +174,22 @@ std::unique_ptr<engine::NavMeshData> Bot::BakeHouse(engine::Scene& scene) {
 
 void Bot::ReadNeighbour() {
     auto* logic = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true);
-    if (logic == nullptr)
+    if (logic == nullptr) {
+        using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
+        auto* prototype = engine::Object::FindObjectOfType<NeighborPrototypeBehaviour>(true);
+        if (prototype == nullptr)
+            return;
+        neighbour_ = prototype->transform();
+        agent_ = prototype->GetComponent<engine::NavMeshAgent>();
+        if (agent_)
+            neighbourSpeed_ = agent_->speed();
+        if (auto* sensor = prototype->GetComponent<New_Logic::Entity::AI::AISensor>()) {
+            sightDistance_ = sensor->Distance();
+            sightAngle_ = sensor->Angle();
+        }
+        eyeReach_ = sightDistance_;
         return;
+    }
     engine::Transform* self = logic->transform();
     neighbour_ = self;
     neighbourBody_ = logic->GetComponent<engine::Rigidbody>();
@@ -256,10 +290,33 @@ void Bot::Forecast(float time) {
     Vector3 at = neighbour_->position();
     Vector3 forward = Flat(neighbour_->forward());
     forward = forward.magnitude() > 1e-3f ? forward.normalized() : Vector3(0, 0, 1);
+    constexpr float kStep = 0.2f;
+    if (agent_) {
+        // He walks his agent's path at its speed and stands where it ends.
+        std::vector<Vector3> corners =
+            agent_->hasPath() ? agent_->path().corners() : std::vector<Vector3>{};
+        size_t next = 0;
+        for (float t = 0.0f; t <= kForecastSeconds + 1e-3f; t += kStep) {
+            forecast_.push_back({t, at, forward});
+            float step = neighbourSpeed_ * kStep;
+            while (step > 0.0f && next < corners.size()) {
+                const Vector3 d = Flat(corners[next] - at);
+                if (d.magnitude() <= step) {
+                    at = Vector3(corners[next].x, at.y, corners[next].z);
+                    step -= d.magnitude();
+                    ++next;
+                    continue;
+                }
+                forward = TurnToward(forward, d.normalized(), kStep);
+                at = at + d.normalized() * step;
+                step = 0.0f;
+            }
+        }
+        return;
+    }
     int index = pathIndex_;
     float stopLeft = stopUntil_ >= 0.0f ? stopUntil_ - time : 0.0f;
     const int n = static_cast<int>(path_.size());
-    constexpr float kStep = 0.2f;
     for (float t = 0.0f; t <= kForecastSeconds + 1e-3f; t += kStep) {
         forecast_.push_back({t, at, forward});
         if (n == 0)
@@ -287,10 +344,31 @@ void Bot::Forecast(float time) {
     }
 }
 
+bool Bot::InCone(const Pose& pose, const Vector3& p) const {
+    const Vector3 d = Flat(p - pose.at);
+    const float distance = d.magnitude();
+    if (distance > sightDistance_ + settings_.eyeMargin)
+        return false;
+    const float cosine = Vector3::Dot(d / std::max(distance, 1e-4f), pose.forward);
+    const float half = (sightAngle_ + kConeMargin) * 0.01745329f;
+    if (cosine < std::cos(std::min(half, 3.1f)))
+        return false;
+    // Walls block his sensor: along the floor, they stop a slide from him to the player.
+    if (!hasMesh())
+        return true;
+    const engine::NavMeshLocation from = mesh_->Locate(pose.at);
+    if (!from.valid())
+        return true;
+    const engine::NavMeshLocation reached = mesh_->MoveAlongSurface(from, p);
+    return PlanarDistance(reached.position, p) < 0.6f;
+}
+
 bool Bot::Sees(const Pose& pose, const Vector3& p) const {
     const Vector3 d = Flat(p - pose.at);
     if (d.magnitude() < settings_.keepAway)
         return true;
+    if (agent_)
+        return InCone(pose, p);
     if (d.magnitude() > eyeReach_ + settings_.eyeMargin)
         return false;
     const Vector3 right(pose.forward.z, 0.0f, -pose.forward.x);
@@ -384,21 +462,15 @@ bool Bot::PlanFurniture(const Vector3& player, float time) {
         if (!skipped)
             candidates.push_back(piece);
     }
-    // One floor at a time, the lower first: the stairs carry a player up far better than down.
+    // One floor at a time, the lowest first (pieces passed over for now included): the stairs
+    // carry a player up far better than down, so he goes up once and for all.
     auto level = [](const Vector3& v) { return std::floor((v.y + 0.5f) / 2.0f); };
     float lowest = std::numeric_limits<float>::infinity();
-    for (const BreakableObject* piece : candidates)
-        lowest = std::min(lowest, level(piece->transform()->position()));
-    const float here = level(player);
-    const float floorWanted =
-        std::any_of(candidates.begin(), candidates.end(),
-                    [&](auto* piece) { return level(piece->transform()->position()) == here; }) &&
-                here <= lowest
-            ? here
-            : lowest;
-    std::erase_if(candidates, [&](auto* piece) {
-        return level(piece->transform()->position()) != floorWanted;
-    });
+    for (const auto& ref : pieces_)
+        if (Standing(ref.get()))
+            lowest = std::min(lowest, level(ref->transform()->position()));
+    std::erase_if(candidates,
+                  [&](auto* piece) { return level(piece->transform()->position()) != lowest; });
     std::sort(candidates.begin(), candidates.end(), [&](auto* a, auto* b) {
         return PlanarDistance(a->transform()->position(), player) <
                PlanarDistance(b->transform()->position(), player);
@@ -431,6 +503,7 @@ bool Bot::PlanFurniture(const Vector3& player, float time) {
         progressSince_ = time;
         lastHealth_ = chosen.piece->Stats()->CurrentHealth();
         lastHitAt_ = time;
+        misses_ = 0;
     }
     goal_ = chosen;
     route_ = std::move(chosenRoute);
@@ -456,6 +529,23 @@ bool Bot::PlanHide(const Vector3& player) {
         }
     }
     return found;
+}
+
+bool Bot::PlanPickup(const Vector3& player) {
+    for (const auto& ref : pickups_) {
+        const engine::GameObject* pickup = ref.get();
+        if (pickup == nullptr || !pickup->activeInHierarchy())
+            continue;
+        float length = 0.0f;
+        std::vector<Vector3> route = Route(player, pickup->transform()->position(), length);
+        if (!RouteIsSafe(route, 0.5f))
+            continue;
+        goal_ = Goal{Goal::Kind::Pickup, pickup->transform()->position(), nullptr};
+        route_ = std::move(route);
+        corner_ = 0;
+        return true;
+    }
+    return false;
 }
 
 void Bot::PlanFlee(const Vector3& player) {
@@ -509,7 +599,7 @@ void Bot::Plan(const Vector3& player, float time) {
             PlanFlee(player);
         return;
     }
-    if (PlanFurniture(player, time))
+    if (PlanPickup(player) || PlanFurniture(player, time))
         return;
     // Nothing safe to smash: wait where the neighbour is not looking, hidden if possible.
     if (Exposed(player, 0.0f, settings_.lookAhead * 2.0f)) {
@@ -523,7 +613,10 @@ void Bot::Plan(const Vector3& player, float time) {
 }
 
 Vector3 Bot::Steer(engine::GameObject& player, float time) {
-    const Vector3 p = player.transform()->position();
+    Vector3 p = player.transform()->position();
+    // A character controller stands on the bottom of its capsule.
+    if (const auto* controller = player.GetComponent<engine::CharacterController>())
+        p.y += controller->center().y - controller->height() * 0.5f;
     const Vector3 way = Decide(p, time);
     if (way.sqrMagnitude() > 0.0f || !OnStairs(p))
         return way;
@@ -553,13 +646,21 @@ Vector3 Bot::Decide(const Vector3& p, float time) {
         if (health != lastHealth_) {
             lastHealth_ = health;
             lastHitAt_ = time;
+            misses_ = 0;
         }
         if (time < backOffUntil_)
             return Flat(p - goal_.point).normalized();
-        if (toGoal < settings_.reach) {
+        if (toGoal < ReachOf(*goal_.piece)) {
             progressFrom_ = p;
             progressSince_ = time;
             if (time - lastHitAt_ > settings_.hitWait) {
+                // Twice in vain from this side: leave it for later, when the way there may
+                // come from elsewhere.
+                if (++misses_ > 2) {
+                    skipped_.push_back({goal_.piece, time + settings_.giveUpTime});
+                    Plan(p, time);
+                    return Vector3::zero;
+                }
                 backOffUntil_ = time + settings_.backOffTime;
                 lastHitAt_ = time + settings_.backOffTime;
             }
@@ -568,6 +669,13 @@ Vector3 Bot::Decide(const Vector3& p, float time) {
     }
     if (goal_.kind == Goal::Kind::Hide && InZone(p) && toGoal < 0.8f)
         return Vector3::zero;
+    if (goal_.kind == Goal::Kind::Pickup && toGoal < 0.6f) {
+        // Picked up (or not to be had): either way the bot is done with it.
+        std::erase_if(pickups_, [&](const auto& ref) {
+            return !ref || PlanarDistance(ref->transform()->position(), goal_.point) < 0.01f;
+        });
+        Plan(p, time);
+    }
     if (goal_.kind == Goal::Kind::Flee && toGoal < 0.5f)
         return Vector3::zero;
 

@@ -17,18 +17,24 @@ class Transform;
 
 class BreakableObject;
 
+namespace engine {
+class NavMeshAgent;
+}
+
 /// The autoplay bot's brain for one level scene: it bakes its own navigation mesh from the
 /// house's static solid colliders, heads for the nearest standing counted furniture along that
-/// mesh, and keeps out of the neighbour's sight. It foresees the neighbour's patrol (his
-/// waypoints, stops and speed, read from his designer settings) a few seconds ahead and never
-/// plans a route or a stand where his eye would sweep over the player; when it cannot help
-/// being seen it hides in an invisible zone or runs away. It reads the scene and never changes
-/// it.
+/// mesh, and keeps out of the neighbour's sight. It foresees the neighbour a few seconds ahead
+/// (the patrolling neighbour by his waypoints, stops and speed, read from his designer
+/// settings; the state-machine neighbour along his agent's path) and never plans a route or a
+/// stand where his eye or his sight cone would take in the player; when it cannot help being
+/// seen it hides in an invisible zone or runs away. It reads the scene and never changes it.
 class Bot {
 public:
     /// Tuning, in metres and seconds.
     struct Settings {
-        /// Planar distance to a piece's pivot at which the player stops walking and swings.
+        /// How much farther than a piece's own half-width (from its pivot) the player stops
+        /// walking and swings; pieces without a box of their own use `reach`.
+        float reachBeyond = 0.45f;
         float reach = 1.35f;
         /// Closest the player lets the neighbour come, whatever way he faces.
         float keepAway = 2.2f;
@@ -80,7 +86,7 @@ public:
 
 private:
     struct Goal {
-        enum class Kind { None, Furniture, Hide, Flee } kind = Kind::None;
+        enum class Kind { None, Furniture, Hide, Flee, Pickup } kind = Kind::None;
         engine::Vector3 point;
         const BreakableObject* piece = nullptr;
     };
@@ -97,12 +103,16 @@ private:
     };
 
     void Bake();
+    /// Planar distance from a piece's pivot at which the player stands to smash it.
+    float ReachOf(const BreakableObject& piece) const;
     void ReadNeighbour();
     bool NeighbourActive() const;
     /// Follows his patrol: which waypoint he walks to and when his stop ends.
     void TrackPatrol(float time);
     void Forecast(float time);
     bool Sees(const Pose& pose, const engine::Vector3& p) const;
+    /// The sight cone of the state-machine neighbour, which walls block.
+    bool InCone(const Pose& pose, const engine::Vector3& p) const;
     /// Whether he sees `p` at any forecast moment between `from` and `to` seconds from now.
     bool Exposed(const engine::Vector3& p, float from, float to) const;
     /// The route's corners, starting at `from`; a straight line without a mesh.
@@ -117,6 +127,8 @@ private:
     void Plan(const engine::Vector3& player, float time);
     bool PlanFurniture(const engine::Vector3& player, float time);
     bool PlanHide(const engine::Vector3& player);
+    /// A weapon lying about (the entity line's bat) reaches farther than bare hands.
+    bool PlanPickup(const engine::Vector3& player);
     void PlanFlee(const engine::Vector3& player);
     float NextRandom();
 
@@ -126,6 +138,7 @@ private:
     int bakedStanding_ = -1;
     std::vector<engine::Ref<BreakableObject>> pieces_;
     std::vector<Box> zones_;
+    std::vector<engine::Ref<engine::GameObject>> pickups_;
     std::vector<Box> stairs_;
 
     engine::Ref<engine::Transform> neighbour_;
@@ -137,6 +150,10 @@ private:
     float neighbourSpeed_ = 2.5f;
     std::vector<EyeBox> eye_;
     float eyeReach_ = 0.0f;
+    /// The state-machine neighbour: his agent and his sensor's reach (metres) and half-angle.
+    engine::Ref<engine::NavMeshAgent> agent_;
+    float sightDistance_ = 0.0f;
+    float sightAngle_ = 0.0f;
     int pathIndex_ = 0;
     float stopUntil_ = -1.0f;
     std::vector<Pose> forecast_;
@@ -155,5 +172,6 @@ private:
     float lastHealth_ = 0.0f;
     float lastHitAt_ = 0.0f;
     float backOffUntil_ = 0.0f;
+    int misses_ = 0;
     uint32_t random_ = 0x2545F491u;
 };

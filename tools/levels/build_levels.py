@@ -6,7 +6,8 @@ metre; columns run along +x, rows run toward the camera (-z). The legend:
 
     #  wall                    w  window (wall with glass)      d  doorway with an open door
     .  floor                   P  player start                   1-9 neighbour waypoints (order)
-    z  invisible zone          S  under the stairs (ground storey, 2 x 6 cells)
+    z  hiding spot: an invisible zone (level line) or a closet (entity line)
+    S  under the stairs (ground storey, 2 x 6 cells)          *  a bat to pick up (entity line)
     a-y  counted furniture (see catalog.json)      A-Y  decorations (see catalog.json)
     (space)  outside
 
@@ -200,7 +201,8 @@ class SceneWriter:
 
     # ---- house ------------------------------------------------------------------------------
 
-    def build_house(self):
+    def build_house(self, hiding):
+        self.hiding = hiding
         g0 = self.plan.storeys[0]
         g1 = self.plan.storeys.get(1)
         house = {"id": "house", "name": "House", "children": []}
@@ -261,47 +263,39 @@ class SceneWriter:
         return rooms
 
     def add_walls(self, kids, grid, base, material):
+        half = WALL_THICK / 2
         for (kind, c0, r0, c1, r1) in wall_runs(grid, WALLS):
-            cells = [(c, rr) for rr in range(r0, r1 + 1) for c in range(c0, c1 + 1)]
-            chars = {grid[rr][c] for (c, rr) in cells}
-            if chars == {"w"} and len(cells) >= 1 and kind == "h" or chars == {"w"} and kind == "v":
-                self.add_window(kids, kind, c0, r0, c1, r1, base, material)
-                continue
-            if "w" in chars:
-                # Split mixed runs at the windows so that each part keeps its own look.
-                for group in self.split_run(grid, kind, c0, r0, c1, r1):
-                    gk, a0, b0, a1, b1, ch = group
-                    if ch == "w":
-                        self.add_window(kids, gk, a0, b0, a1, b1, base, material)
-                    else:
-                        self.add_wall(kids, gk, a0, b0, a1, b1, base, WALL_HEIGHT, material)
-                continue
-            self.add_wall(kids, kind, c0, r0, c1, r1, base, WALL_HEIGHT, material)
+            fixed, i0, i1 = (r0, c0, c1) if kind == "h" else (c0, r0, r1)
+            # Split runs at the windows so that each part keeps its own look; inner ends meet
+            # at the cell edges, the run's own ends cover the crossing walls.
+            for (j0, j1, ch) in self.split_run(grid, kind, fixed, i0, i1):
+                a0 = j0 - 0.5 if j0 > i0 else j0 - half
+                a1 = j1 + 0.5 if j1 < i1 else j1 + half
+                segment = self.segment(kind, fixed, a0, a1)
+                if ch == "w":
+                    self.add_window(kids, segment, base, material)
+                else:
+                    self.add_wall(kids, segment, base, WALL_HEIGHT, material)
 
-    def split_run(self, grid, kind, c0, r0, c1, r1):
-        cells = [(c, rr) for rr in range(r0, r1 + 1) for c in range(c0, c1 + 1)]
+    def split_run(self, grid, kind, fixed, i0, i1):
+        def char(i):
+            return grid[fixed][i] if kind == "h" else grid[i][fixed]
         groups = []
-        start = cells[0]
-        prev = cells[0]
-        for cell in cells[1:] + [None]:
-            if cell is None or grid[cell[1]][cell[0]] != grid[start[1]][start[0]]:
-                groups.append((kind, start[0], start[1], prev[0], prev[1], grid[start[1]][start[0]]))
-                start = cell
-            prev = cell if cell is not None else prev
+        start = i0
+        for i in range(i0 + 1, i1 + 2):
+            if i > i1 or char(i) != char(start):
+                groups.append((start, i - 1, char(start)))
+                start = i
         return groups
 
-    def wall_box(self, kind, c0, r0, c1, r1):
+    def segment(self, kind, fixed, a0, a1):
+        """Centre x, z and size x, z of a wall piece spanning a0..a1 along its run."""
         if kind == "h":
-            length = (c1 - c0) * CELL + WALL_THICK
-            return r((c0 + c1) / 2), r(-r0 * CELL), length, WALL_THICK
-        length = (r1 - r0) * CELL + WALL_THICK
-        return r(c0 * CELL), r(-(r0 + r1) / 2), WALL_THICK, length
+            return r((a0 + a1) / 2), r(-fixed * CELL), r((a1 - a0) * CELL), WALL_THICK
+        return r(fixed * CELL), r(-(a0 + a1) / 2 * CELL), WALL_THICK, r((a1 - a0) * CELL)
 
-    def add_wall(self, kids, kind, c0, r0, c1, r1, base, height, material, cap=True):
-        x, z, sx, sz = self.wall_box(kind, c0, r0, c1, r1)
-        # One-cell runs stand between neighbours of either direction: give them a square post.
-        if c0 == c1 and r0 == r1:
-            sx = sz = WALL_THICK
+    def add_wall(self, kids, segment, base, height, material, cap=True):
+        x, z, sx, sz = segment
         kids.append({"prefab": "prefabs/level/Wall.json", "id": self.uid("wall"),
                      "transform": {"position": [x, r(base + height / 2), z],
                                    "scale": [r(sx), r(height), r(sz)]},
@@ -311,9 +305,9 @@ class SceneWriter:
                          "transform": {"position": [x, r(base + height + 0.03), z],
                                        "scale": [r(sx + 0.06), 0.06, r(sz + 0.06)]}})
 
-    def add_window(self, kids, kind, c0, r0, c1, r1, base, material):
-        self.add_wall(kids, kind, c0, r0, c1, r1, base, SILL, material, cap=False)
-        x, z, sx, sz = self.wall_box(kind, c0, r0, c1, r1)
+    def add_window(self, kids, segment, base, material):
+        self.add_wall(kids, segment, base, SILL, material, cap=False)
+        x, z, sx, sz = segment
         glass_h = WALL_HEIGHT - SILL
         kids.append({"prefab": "prefabs/level/Glass.json", "id": self.uid("glass"),
                      "transform": {"position": [x, r(base + SILL + glass_h / 2), z],
@@ -352,11 +346,14 @@ class SceneWriter:
             kids.append({"prefab": "prefabs/level/Plinth.json", "id": self.uid("plinth"),
                          "transform": {"position": [centre[0], r((STOREY_HEIGHT - 0.2) / 2), centre[2]],
                                        "scale": [w, r(STOREY_HEIGHT - 0.2), d]}})
+            # The walking surface lies 3 cm under the boards: a player coming off the stairs
+            # lands on it instead of sinking into it, where the mover would pin him down.
             kids.append({"prefab": "prefabs/level/Floor.json", "id": self.uid("upper"),
                          "name": "Upper Floor",
                          "transform": {"position": [centre[0], r(STOREY_HEIGHT - 0.1), centre[2]],
                                        "scale": [w, 0.2, d]},
-                         "overrides": [renderer_override(None, palette[-1])]})
+                         "overrides": [renderer_override(None, palette[-1]),
+                                       {"component": "BoxCollider", "fields": {"center": [0, -0.15, 0]}}]})
         self.add_walls(kids, g1, STOREY_HEIGHT, wall_mat)
         self.add_doors(kids, g1, STOREY_HEIGHT)
         self.add_stairs(kids, g0, g1)
@@ -406,6 +403,13 @@ class SceneWriter:
     def add_zones(self, kids, grid, base):
         cells = {(c, rr) for rr, row in enumerate(grid) for c, ch in enumerate(row) if ch == "z"}
         for (c0, r0, c1, r1) in rectangles(cells):
+            if self.hiding == "Hideable":
+                # The entity line hides in furniture: a closet at the back of the spot.
+                yaw, _ = self.facing(grid, (c0 + c1) // 2, (r0 + r1) // 2)
+                kids.append({"prefab": "prefabs/level/Hideout.json", "id": self.uid("hideout"),
+                             "transform": {"position": [r((c0 + c1) / 2), r(base), r(-(r0 + r1) / 2)],
+                                           "rotation": [0, yaw, 0]}})
+                continue
             kids.append({"prefab": "prefabs/level/InvisibleZone.json", "id": self.uid("zone"),
                          "transform": {"position": [r((c0 + c1) / 2), r(base + 1), r(-(r0 + r1) / 2)],
                                        "scale": [r(c1 - c0 + 1 - 0.1), 2, r(r1 - r0 + 1 - 0.1)]}})
@@ -591,7 +595,7 @@ class SceneWriter:
                  "Lose"]
         return {name: {"asset": "sounds/%s.sound.json" % name} for name in order}
 
-    def build_spine(self):
+    def build_spine(self, entity):
         last = self.index == self.total
         level_fields = {
             "_onGameStart": {"asset": "events/OnGameStart.json"},
@@ -604,12 +608,14 @@ class SceneWriter:
             "_levelSoundList": {"ref": "environment", "component": "SoundList"},
             "_levelAudio": {"ref": "environment", "component": "AudioSource"},
             "LastLevel": last,
-            "_enemyEye": {"ref": "neighbour/" + self.catalog["neighbourEye"], "component": "EnemyEye"},
             "_camera": {"ref": "camera", "component": "PlayerCamera"},
-            "_player": {"ref": "player", "component": "PlayerMoverInput"},
-            "_shootPlayer": {"ref": "shooter", "component": "PlayerMoverInput"},
-            "_enemyMoverLogic": {"ref": "neighbour", "component": "EnemyMoverLogic"},
         }
+        if not entity:
+            level_fields.update({
+                "_enemyEye": {"ref": "neighbour/" + self.catalog["neighbourEye"], "component": "EnemyEye"},
+                "_player": {"ref": "player", "component": "PlayerMoverInput"},
+                "_shootPlayer": {"ref": "shooter", "component": "PlayerMoverInput"},
+                "_enemyMoverLogic": {"ref": "neighbour", "component": "EnemyMoverLogic"}})
         self.objects.insert(0, {
             "id": "environment", "name": "Environment",
             "components": [
@@ -625,7 +631,7 @@ class SceneWriter:
             "id": "pooler", "name": "ObjectPooler",
             "components": [{"type": "ObjectPooler", "fields": {"Pools": [
                 {"Tag": "Reward", "Template": {"asset": "prefabs/ui/RewardLabel.json"}, "Size": 10}]}}]})
-        self.objects.append({
+        self.objects.append(self.entity_wiring() if entity else {
             "id": "listeners", "name": "Level Wiring",
             "components": [
                 {"type": "GameEventListener", "fields": {
@@ -649,7 +655,8 @@ class SceneWriter:
                 "_sliderAnim": {"ref": "final", "component": "Animation"},
                 "_winDamageLbl": {"ref": "final/winDamage", "component": "Text"},
                 "_looseDamageLbl": {"ref": "final/loseDamage", "component": "Text"}}}],
-            "children": [
+            "children": ([self.joystick(), self.hide_button("hideButton", "Hide", "HIDE", True),
+                          self.hide_button("leaveButton", "Leave", "LEAVE", False)] if entity else []) + [
                 {"prefab": "prefabs/level/Tutor.json", "id": "tutor"},
                 {"prefab": "prefabs/level/FinalScreen.json", "id": "final"},
                 {"prefab": "prefabs/level/LoadImage.json", "id": "loadImage"}]})
@@ -668,18 +675,142 @@ class SceneWriter:
 
     def build(self):
         line = self.plan.get("line", "level")
-        if line != "level":
+        if line not in ("level", "entity"):
             self.fail("unknown line '%s'" % line)
-        self.build_house()
+        self.build_house(hiding="Hideable" if line == "entity" else "InvisibleZone")
         self.build_furniture()
-        self.build_level_line()
-        self.build_spine()
+        if line == "entity":
+            self.build_entity_line()
+        else:
+            self.build_level_line()
+        self.build_spine(entity=line == "entity")
         return {"objects": self.objects}
+
+    # ---- the entity line --------------------------------------------------------------------
+
+    def camera(self, start, components):
+        pitch = math.radians(CAMERA_PITCH)
+        cam_pos = [r(start[0]), r(start[1] + CAMERA_DISTANCE * math.sin(pitch)),
+                   r(start[2] - CAMERA_DISTANCE * math.cos(pitch))]
+        return {"prefab": "prefabs/level/CameraRig.json", "id": "camera",
+                "transform": {"position": cam_pos, "rotation": [CAMERA_PITCH, 0, 0]},
+                "components": components,
+                "overrides": [{"component": "PlayerCamera", "fields": {
+                    "_player": {"ref": "player"}, "_revardKalash": {"ref": "hud/kalash"}}}]}
+
+    def build_entity_line(self):
+        start = self.player_start()
+        points = self.waypoints()
+        n = self.plan.options("neighbour")
+        ortho = 8.5
+        self.objects.append(self.camera(start, [
+            {"type": "MatrixBlender", "fields": {"camera": {"ref": "camera", "component": "Camera"}}},
+            {"type": "PerspectiveSwitcher", "fields": {
+                "camera": {"ref": "camera", "component": "Camera"}, "_duration": 1.5, "fov": 50,
+                "near": 0.3, "far": 80, "orthographicSize": ortho}}]))
+        self.objects.append({"id": "sun", "name": "Directional Light",
+                             "transform": {"rotation": [55, -35, 0]},
+                             "components": [{"type": "Light", "fields": {"intensity": 0.85,
+                                                                         "shadowStrength": 0.55}}]})
+        # The entity player stands on his controller's centre, a metre above the floor.
+        self.objects.append({
+            "prefab": "prefabs/entity/EntityPlayer.json", "id": "player", "name": "Player",
+            "transform": {"position": [start[0], r(start[1] + 1), start[2]]},
+            "overrides": [{"component": "PlayerInput", "fields": {
+                "_joystick": {"ref": "joystick", "component": "Joystick"},
+                "_joystickBorderImg": {"ref": "joystick", "component": "UiImage"},
+                "_joystickHandleImg": {"ref": "knob", "component": "UiImage"},
+                "_eventSystem": {"ref": "events", "component": "EventSystem"},
+                "_getInputEvent": {"asset": "prefabs/entity/events/OnPlayerInput.json"}}}]})
+        route = {"id": "route", "name": "Patrol route", "components": [{"type": "WaypointContainer"}],
+                 "children": [{"id": "wp%d" % (i + 1), "name": "Waypoint %d" % (i + 1),
+                               "transform": {"position": p}} for i, p in enumerate(points)]}
+        self.objects.append(route)
+        self.objects.append({
+            "prefab": "prefabs/entity/Neighbour.json", "id": "neighbour", "name": "Neighbour",
+            "transform": {"position": points[0]},
+            "overrides": [
+                {"component": "NeighborPrototypeBehaviour", "fields": {
+                    "_waypointContainer": {"ref": "route", "component": "WaypointContainer"},
+                    "_patrolDelay": float(n.get("wait", "1"))}},
+                {"component": "NavMeshAgent", "fields": {"speed": float(n.get("speed", "2.5"))}},
+                {"component": "AISensor", "fields": {"distance": float(n.get("sight", "6"))}}]})
+        self.objects.append({"id": "navmesh", "name": "NavMesh", "components": [
+            {"type": "NavMeshSurface", "fields": {"bakeOnLoad": True,
+                                                  "layerMask": (1 << BREAKABLE_LAYER) | (1 << SOLID_LAYER),
+                                                  "agentRadius": 0.4}},
+            {"type": "NavMeshBaker"}]})
+        for (_, c, rr, base) in self.find("*"):
+            self.objects.append({
+                "id": self.uid("pickup"), "name": "Bat pickup", "tag": "Reward",
+                "transform": {"position": world(c, rr, base + 1)},
+                "components": [{"type": "SphereCollider", "fields": {"radius": 0.5, "isTrigger": True}},
+                               {"type": "MeshFilter", "fields": {"mesh": {"asset": "prefabs/player/meshes/BatMesh.json"}}},
+                               {"type": "MeshRenderer", "fields": {"materials": [{"asset": "prefabs/player/meshes/Wood.json"}]}},
+                               {"type": "Animation", "fields": {"clip": {"asset": "prefabs/level/anim/PickupSpin.clip.json"},
+                                                                "playAutomatically": True}}]})
+        self.objects.append({"id": "hint", "name": "Idle hint",
+                             "components": [{"type": "BreakableOutliner", "fields": {"_outlineDelay": 4}}]})
+
+    def entity_wiring(self):
+        def listen(event, *calls):
+            return {"type": "GameEventListener", "fields": {"Event": {"asset": event}, "Response": list(calls)}}
+
+        def call(ref, component, method, argument=None):
+            c = {"target": {"ref": ref, "component": component}, "method": method}
+            if argument is not None:
+                c["argument"] = argument
+            return c
+
+        ev = "prefabs/entity/events/"
+        return {"id": "listeners", "name": "Level Wiring", "components": [
+            listen(ev + "OnPlayerInput.json", call("environment", "Level", "StartGame")),
+            listen("events/OnGameStart.json",
+                   call("neighbour", "NeighborPrototypeBehaviour", "UnlockAllStates")),
+            listen("events/OnGameLoose.json", call("hud", "FinalUI", "ShowLoose")),
+            listen("events/OnGameEnded.json", call("camera", "PerspectiveSwitcher", "Switch")),
+            listen(ev + "OnHideableEnter.json", call("hideButton", "Button", "SetInteractable", True)),
+            listen(ev + "OnHideableExit.json", call("hideButton", "Button", "SetInteractable", False)),
+            listen(ev + "OnPickupWeapon.json",
+                   call("player", "PlayerAttackBehaviour", "OnPickupWeapon"),
+                   call("player", "PlayerBehaviour", "OnGetWeapon"),
+                   call("player", "PlayerAttackBehaviour", "SetWeapon", {"ref": "player/bat"})),
+            listen(ev + "OnHitPlayer.json", call("player", "PlayerBehaviour", "OnHitPlayer"))]}
+
+    def joystick(self):
+        return {"id": "joystick", "name": "Joystick", "components": [
+            {"type": "RectTransform", "fields": {"_anchorMin": [0.5, 0.5], "_anchorMax": [0.5, 0.5],
+                                                 "_anchoredPosition": [0, 0], "_sizeDelta": [260, 260]}},
+            {"type": "UiImage", "fields": {"_color": "#ffffff00", "_cornerRadius": 130, "_raycastTarget": False}},
+            {"type": "Joystick", "fields": {"_handle": {"ref": "knob", "component": "RectTransform"}, "_handleRange": 1}}],
+            "children": [{"id": "knob", "name": "Knob", "components": [
+                {"type": "RectTransform", "fields": {"_anchorMin": [0.5, 0.5], "_anchorMax": [0.5, 0.5],
+                                                     "_anchoredPosition": [0, 0], "_sizeDelta": [110, 110]}},
+                {"type": "UiImage", "fields": {"_color": "#ffffff00", "_cornerRadius": 55, "_raycastTarget": False}}]}]}
+
+    def hide_button(self, id, name, caption, hide):
+        calls = [{"target": {"ref": "player", "component": "PlayerBehaviour"}, "method": "HideIn" if hide else "HideOut"},
+                 {"target": {"ref": "player", "component": "PlayerAttackBehaviour"}, "method": "HideIn" if hide else "HideOut"},
+                 {"target": {"ref": id, "component": "Button"}, "method": "SetInteractable", "argument": False}]
+        if hide:
+            calls.append({"target": {"ref": "leaveButton", "component": "Button"}, "method": "SetInteractable", "argument": True})
+        x = 200 if hide else -200
+        return {"id": id, "name": name, "components": [
+            {"type": "RectTransform", "fields": {"_anchorMin": [0 if hide else 1, 0], "_anchorMax": [0 if hide else 1, 0],
+                                                 "_anchoredPosition": [x, 330], "_sizeDelta": [300, 130]}},
+            {"type": "UiImage", "fields": {"_color": "#2b3142e6", "_cornerRadius": 40}},
+            {"type": "Button", "fields": {"_interactable": False, "_onClick": calls}}],
+            "children": [{"id": id + "Label", "name": "Label", "components": [
+                {"type": "RectTransform", "fields": {"_anchorMin": [0, 0], "_anchorMax": [1, 1], "_sizeDelta": [0, 0]}},
+                {"type": "Text", "fields": {"_text": caption, "_fontSize": 52, "_fontStyle": 1, "_alignment": 4,
+                                           "_raycastTarget": False}}]}]}
 
 
 # ---- counted furniture prefabs -------------------------------------------------------------
 
 MESHES = {"box": "Box", "cylinder": "Cylinder", "sphere": "Sphere"}
+# Metres above a piece at which its solid body's object sits (see furniture_prefab).
+BODY_LIFT = 4.0
 
 
 def shade(color, factor):
@@ -737,7 +868,7 @@ def furniture_prefab(name, spec, seed):
         tilt = [((rng >> s) % 13 - 6) * 1.2 for s in (3, 9, 15)]
         nudge = [((rng >> s) % 7 - 3) * 0.012 for s in (5, 11)]
         pid = "piece%d" % index
-        cut.append({"id": pid, "name": pname, "layer": BREAKABLE_LAYER,
+        cut.append({"id": pid, "name": pname,
                     "transform": {"position": [r(ppos[0] + nudge[0]), ppos[1], r(ppos[2] + nudge[1])],
                                   "rotation": [r(prot[0] + tilt[0]), r(prot[1] + tilt[1]), r(prot[2] + tilt[2])],
                                   "scale": psize},
@@ -755,9 +886,20 @@ def furniture_prefab(name, spec, seed):
                   "_materialAfterExplode": furniture_material(material + "Debris"),
                   "_hideDelay": 1.6, "_hidePercentage": 100, "_hideSpeed": 0.6}
         if n == 0:
-            fields["OnDestroyed"] = [{"target": {"ref": "dust", "component": "ParticleSystem"}, "method": "Play"}]
+            fields["OnDestroyed"] = [
+                {"target": {"ref": "dust", "component": "ParticleSystem"}, "method": "Play"},
+                {"target": {"ref": "cut", "component": "Animation"}, "method": "Play"}]
         breakers.append({"type": "BreakablePart", "fields": fields})
     trigger_height = max(size[1], 1.3)
+
+    def body(id, name):
+        # The solid bulk of the piece, for the bat player's breaker, for walkers and for the
+        # neighbour's mesh. Its object hangs high above the piece, out of the height band of the
+        # entity player's sensor, so that the sensor finds the piece's own entity instead.
+        return {"id": id, "name": name, "layer": BREAKABLE_LAYER,
+                "transform": {"position": [0, BODY_LIFT, 0]},
+                "components": [{"type": "BoxCollider", "fields": {
+                    "center": [centre[0], r(centre[1] - BODY_LIFT), centre[2]], "size": size}}]}
     root = {"id": "root", "name": name, "layer": BREAKABLE_LAYER,
             "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True,
@@ -770,10 +912,12 @@ def furniture_prefab(name, spec, seed):
                 {"type": "AudioSource", "fields": {"_playOnAwake": False}},
                 {"type": "MyOutline", "fields": {"outlineColor": "#ffffff", "outlineWidth": 3}}],
             "children": [
-                {"id": "intact", "name": "Intact", "layer": BREAKABLE_LAYER,
-                 "components": [{"type": "BoxCollider", "fields": {"center": centre, "size": size}}],
-                 "children": intact},
-                {"id": "cut", "name": "Cut", "active": False, "children": cut},
+                {"id": "intact", "name": "Intact", "children": intact + [body("body", "Body")]},
+                {"id": "cut", "name": "Cut", "active": False,
+                 "components": [{"type": "Animation", "fields": {
+                     "clip": {"asset": "prefabs/level/furniture/anim/Collapse.clip.json"},
+                     "playAutomatically": False}}],
+                 "children": cut + [body("core", "Core")]},
                 {"id": "breaker", "name": "Breaker", "transform": {"position": [centre[0], 0.2, centre[2]]},
                  "components": breakers},
                 {"id": "dust", "name": "Dust", "transform": {"position": centre},
@@ -794,6 +938,9 @@ def build_furniture_prefabs():
     write_furniture_materials(spec["materials"], out)
     for n, (name, piece) in enumerate(spec["pieces"].items()):
         out["%s.json" % name] = furniture_prefab(name, piece, 7919 * (n + 1))
+    # At the last hit the broken piece's bulk goes with it.
+    out["anim/Collapse.clip.json"] = {"length": 0.0, "loop": False, "curves": [
+        {"path": "Core", "property": "activeSelf", "interpolation": "constant", "keys": [[0, 0]]}]}
     backs = {name: -min(p[3][2] - p[2][2] / 2 for p in piece["parts"])
              for name, piece in spec["pieces"].items() if piece.get("wall")}
     return out, backs

@@ -1,5 +1,6 @@
-// The ten shipped level scenes: they load and validate, grow from house to house, and each one
-// is lost by walking into the neighbour, after which the retry plays the same scene again.
+// The ten shipped level scenes: they load and validate, grow from house to house, two of them
+// play the entity line, and each one is lost by walking into the neighbour, after which the
+// retry plays the same scene again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,8 @@
 #include "game/destruction/BreakableObject.h"
 #include "game/level/Level.h"
 #include "game/neighbour/EnemyMoverLogic.h"
+#include "game/neighbour/NeighborPrototypeBehaviour.h"
+#include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +73,27 @@ public:
     engine::ScopedPlayerStore store;
 };
 
+// The joystick player of the entity line plays this level.
+bool EntityLine() {
+    return engine::Object::FindObjectOfType<PlayerBehaviour>(true) != nullptr;
+}
+
+// The character being played and the neighbour, on either line.
+engine::GameObject* Player() {
+    if (auto* input =
+            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
+        return input->gameObject();
+    auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
+    return player != nullptr ? player->gameObject() : nullptr;
+}
+engine::GameObject* Neighbour() {
+    if (auto* logic = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true))
+        return logic->gameObject();
+    using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
+    auto* prototype = engine::Object::FindObjectOfType<NeighborPrototypeBehaviour>(true);
+    return prototype != nullptr ? prototype->gameObject() : nullptr;
+}
+
 int Counted() {
     const auto pieces = engine::Object::FindObjectsOfType<BreakableObject>();
     return static_cast<int>(
@@ -99,6 +123,7 @@ TEST(LevelsTest, HousesGrowFromLevelToLevel) {
     engine::LogCapture log;
     int previous = 0;
     int withStairs = 0;
+    int withEntities = 0;
     std::set<int> sounds;
     for (int index = 1; index <= kLevels; ++index) {
         SCOPED_TRACE("level " + std::to_string(index));
@@ -113,16 +138,22 @@ TEST(LevelsTest, HousesGrowFromLevelToLevel) {
         previous = counted;
         for (const BreakableObject* p : engine::Object::FindObjectsOfType<BreakableObject>())
             sounds.insert(BreakSound(*p));
-        const auto zones = engine::GameObject::FindGameObjectsWithTag("InvisibleZone");
-        EXPECT_FALSE(zones.empty());
         withStairs += engine::GameObject::FindGameObjectsWithTag("Stairs").empty() ? 0 : 1;
-        auto* patrol = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true);
-        ASSERT_NE(patrol, nullptr);
+        // The level line hides in invisible zones from a patrolling neighbour; the entity line
+        // hides in closets from a neighbour who walks his mesh.
+        const bool entity = EntityLine();
+        withEntities += entity ? 1 : 0;
+        EXPECT_FALSE(
+            engine::GameObject::FindGameObjectsWithTag(entity ? "Hideable" : "InvisibleZone")
+                .empty());
+        EXPECT_NE(Neighbour(), nullptr);
         EXPECT_NE(engine::GameObject::Find("UI Canvas"), nullptr);
         EXPECT_NE(engine::GameObject::Find("Tutor"), nullptr);
     }
     EXPECT_EQ(previous, 40);
     EXPECT_GE(withStairs, 3);
+    EXPECT_GE(withEntities, 2);
+    EXPECT_LE(withEntities, kLevels / 2);
     EXPECT_EQ(sounds.size(), 11u);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
@@ -132,10 +163,8 @@ class WalkIntoTheNeighbour : public engine::PointerSource {
 public:
     engine::PointerSample Sample() override {
         const Vector2 anchor(270.0f, 300.0f);
-        auto* input =
-            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>();
-        auto* neighbour =
-            engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true);
+        engine::GameObject* input = Player();
+        engine::GameObject* neighbour = Neighbour();
         auto* camera =
             engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
         Level* level = Level::CurrentLevel.get();
@@ -146,7 +175,9 @@ public:
             level_ = level;
             mesh_ = Bot::BakeHouse(*level->gameObject()->scene());
         }
-        const Vector3 from = input->transform()->position();
+        // The joystick player's controller stands a metre above its feet.
+        const Vector3 from =
+            input->transform()->position() - Vector3(0, EntityLine() ? 1.0f : 0.0f, 0);
         const Vector3 to = neighbour->transform()->position();
         engine::NavMeshPath path;
         Vector3 next = to;
@@ -193,7 +224,8 @@ TEST_P(LevelLossTest, WalkingIntoTheNeighbourLosesAndRetryReplaysTheScene) {
     const Level* first = w.Open(index);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(w.rt.StepUntil([&] { return first->HeroIsLose(); }, 60 * 60)) << "still not caught";
-    EXPECT_TRUE(first->HeroIsNoised());
+    // The patrolling neighbour notices before he catches; the state-machine one just catches.
+    EXPECT_TRUE(first->HeroIsNoised() || EntityLine());
     engine::GameObject* lose = engine::GameObject::Find("Lose");
     ASSERT_NE(lose, nullptr);
     auto* retry = lose->GetComponentInChildren<engine::Button>();
