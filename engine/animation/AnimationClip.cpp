@@ -51,6 +51,7 @@ namespace {
 using nlohmann::json;
 
 AnimationCurve ReadCurve(const json& entry, const std::string& where) {
+    animjson::CheckKeys(entry, {"path", "property", "interpolation", "keys"}, where);
     const std::string interpolation = animjson::String(entry, "interpolation", where, "linear");
     if (interpolation != "linear" && interpolation != "smooth" && interpolation != "constant") {
         throw std::runtime_error(where + ".interpolation: '" + interpolation +
@@ -104,6 +105,8 @@ AnimationCurve ReadCurve(const json& entry, const std::string& where) {
 std::unique_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text,
                                                        const std::string& origin) {
     const json doc = animjson::Parse(text, origin);
+    animjson::CheckKeys(doc, {"type", "name", "loop", "length", "curves", "events"}, origin);
+    animjson::CheckType(doc, "AnimationClip", origin);
     auto clip = std::make_unique<AnimationClip>();
     clip->SetName(animjson::String(doc, "name", origin, ""));
     clip->SetLoop(animjson::Bool(doc, "loop", origin, false));
@@ -123,6 +126,7 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text,
             const json& e = (*events)[i];
             if (!e.is_object())
                 throw std::runtime_error(where + ": not an object");
+            animjson::CheckKeys(e, {"time", "function", "parameter"}, where);
             AnimationClipEvent event;
             event.time = animjson::Number(e, "time", where, 0.0f);
             if (event.time < 0.0f)

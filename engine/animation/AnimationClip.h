@@ -55,8 +55,9 @@ class AnimationClip : public Object {
 
     /// Reads a clip from JSON text: {"length", "loop", "curves": [{"path", "property",
     /// "interpolation": "linear"|"smooth"|"constant", "keys": [[t, v], [t, v, in, out]]}],
-    /// "events": [{"time", "function", "parameter"}]}. Errors throw std::runtime_error naming
-    /// `origin` and the bad entry.
+    /// "events": [{"time", "function", "parameter"}]}; an optional "type" must be
+    /// "AnimationClip". Errors (unknown keys too) throw std::runtime_error naming `origin` and
+    /// the bad entry.
     static std::unique_ptr<AnimationClip> FromJson(std::string_view text,
                                                    const std::string& origin);
     /// Reads a clip file; the clip takes the file's name without extensions. The asset database

@@ -1,6 +1,9 @@
 #include "engine/animation/AnimationJson.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -76,9 +79,37 @@ float Number(const json& object, const char* key, const std::string& where, floa
     return v ? v->get<float>() : fallback;
 }
 
+int WholeNumber(const json& object, const char* key, const std::string& where, int fallback) {
+    const json* v = Find(object, key, where, Kind::Number);
+    if (v == nullptr)
+        return fallback;
+    const double d = v->get<double>();
+    constexpr double kMin = std::numeric_limits<int>::min();
+    constexpr double kMax = std::numeric_limits<int>::max();
+    if (!(d >= kMin && d <= kMax) || d != std::trunc(d)) {
+        throw std::runtime_error(where + "." + key + ": " + v->dump() +
+                                 " is not a whole number from -2147483648 to 2147483647");
+    }
+    return static_cast<int>(d);
+}
+
 bool Bool(const json& object, const char* key, const std::string& where, bool fallback) {
     const json* v = Find(object, key, where, Kind::Bool);
     return v ? v->get<bool>() : fallback;
+}
+
+void CheckKeys(const json& object, std::initializer_list<std::string_view> known,
+               const std::string& where) {
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            throw std::runtime_error(where + ": unknown key '" + key + "'");
+    }
+}
+
+void CheckType(const json& object, const char* type, const std::string& where) {
+    const std::string found = String(object, "type", where, type);
+    if (found != type)
+        throw std::runtime_error(where + ".type: '" + found + "' is not " + type);
 }
 
 }  // namespace engine::animjson

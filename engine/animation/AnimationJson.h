@@ -1,6 +1,7 @@
 #pragma once
 // Reading helpers shared by the clip and controller loaders. Every error names where it is.
 
+#include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -24,6 +25,15 @@ std::string String(const nlohmann::json& object, const char* key, const std::str
 std::string RequiredString(const nlohmann::json& object, const char* key, const std::string& where);
 float Number(const nlohmann::json& object, const char* key, const std::string& where,
              float fallback);
+/// A whole number within the int range; fractions and numbers past the range throw.
+int WholeNumber(const nlohmann::json& object, const char* key, const std::string& where,
+                int fallback);
 bool Bool(const nlohmann::json& object, const char* key, const std::string& where, bool fallback);
+/// Throws naming `where` and the key for a member not in `known`: a misspelt key would
+/// otherwise drop its part without a word.
+void CheckKeys(const nlohmann::json& object, std::initializer_list<std::string_view> known,
+               const std::string& where);
+/// Throws unless the optional "type" member names `type`.
+void CheckType(const nlohmann::json& object, const char* type, const std::string& where);
 
 }  // namespace engine::animjson

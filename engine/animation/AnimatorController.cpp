@@ -175,6 +175,7 @@ Value ToValue(const json& j, const std::string& where,
 }
 
 AnimatorControllerParameter ReadParameter(const json& p, const std::string& where) {
+    aj::CheckKeys(p, {"name", "type", "default"}, where);
     AnimatorControllerParameter param;
     param.name = aj::RequiredString(p, "name", where);
     const std::string type = aj::RequiredString(p, "type", where);
@@ -184,7 +185,7 @@ AnimatorControllerParameter ReadParameter(const json& p, const std::string& wher
         param.defaultFloat = aj::Number(p, "default", where, 0.0f);
     } else if (type == "int") {
         param.type = T::Int;
-        param.defaultInt = static_cast<int>(aj::Number(p, "default", where, 0.0f));
+        param.defaultInt = aj::WholeNumber(p, "default", where, 0);
     } else if (type == "bool") {
         param.type = T::Bool;
         param.defaultBool = aj::Bool(p, "default", where, false);
@@ -223,6 +224,7 @@ const json& Object_(const json& j, const std::string& where) {
 AnimatorStateTransition ReadTransition(const json& t, const std::string& where,
                                        const std::vector<std::string>& stateNames) {
     Object_(t, where);
+    aj::CheckKeys(t, {"to", "duration", "exitTime", "canTransitionToSelf", "conditions"}, where);
     AnimatorStateTransition tr;
     const std::string to = aj::RequiredString(t, "to", where);
     for (size_t i = 0; i < stateNames.size(); ++i)
@@ -240,6 +242,7 @@ AnimatorStateTransition ReadTransition(const json& t, const std::string& where,
         for (size_t i = 0; i < conds->size(); ++i) {
             const std::string at = where + ".conditions[" + std::to_string(i) + "]";
             const json& c = Object_((*conds)[i], at);
+            aj::CheckKeys(c, {"parameter", "mode", "threshold"}, at);
             AnimatorCondition cond;
             cond.parameter = aj::RequiredString(c, "parameter", at);
             cond.mode = ReadMode(aj::RequiredString(c, "mode", at), at);
@@ -253,6 +256,7 @@ AnimatorStateTransition ReadTransition(const json& t, const std::string& where,
 StateHookSpec ReadHook(const json& h, const std::string& where,
                        const AnimatorController::AssetResolver& resolve) {
     Object_(h, where);
+    aj::CheckKeys(h, {"type", "fields"}, where);
     StateHookSpec spec;
     const std::string type = aj::RequiredString(h, "type", where);
     spec.type = ClassRegistry::Find(type);
@@ -288,6 +292,8 @@ std::unique_ptr<AnimatorController> Read(std::string_view text, const std::strin
                                          const ClipSource& clips,
                                          const AnimatorController::AssetResolver& resolver) {
     const json doc = aj::Parse(text, origin);
+    aj::CheckKeys(doc, {"type", "name", "parameters", "layers"}, origin);
+    aj::CheckType(doc, "AnimatorController", origin);
     auto c = std::make_unique<AnimatorController>();
     c->SetName(aj::String(doc, "name", origin, ""));
     if (const json* params = aj::Find(doc, "parameters", origin, animjson::Kind::Array)) {
@@ -302,6 +308,7 @@ std::unique_ptr<AnimatorController> Read(std::string_view text, const std::strin
     for (size_t l = 0; l < layers->size(); ++l) {
         const std::string where = origin + ": layers[" + std::to_string(l) + "]";
         const json& lj = Object_((*layers)[l], where);
+        aj::CheckKeys(lj, {"name", "weight", "mask", "defaultState", "states", "anyState"}, where);
         AnimatorControllerLayer layer;
         layer.name = aj::RequiredString(lj, "name", where);
         layer.defaultWeight = aj::Number(lj, "weight", where, 1.0f);
@@ -323,6 +330,7 @@ std::unique_ptr<AnimatorController> Read(std::string_view text, const std::strin
         for (size_t s = 0; s < states->size(); ++s) {
             const std::string at = where + ".states[" + std::to_string(s) + "]";
             const json& sj = (*states)[s];
+            aj::CheckKeys(sj, {"name", "clip", "speed", "loop", "hooks", "transitions"}, at);
             AnimatorState state;
             state.name = names[s];
             state.speed = aj::Number(sj, "speed", at, 1.0f);

@@ -46,8 +46,9 @@ class AnimatorController : public Object {
     /// transition is {"to", "duration", "exitTime", "canTransitionToSelf", "conditions":
     /// [{"parameter", "mode": "if"|"ifNot"|"greater"|"less"|"equals"|"notEqual",
     /// "threshold"}]}. Clip files are read relative to `baseDir`; {"asset": "path"} values (clips
-    /// and hook fields) go to `resolver`. Errors throw std::runtime_error naming `origin` and the
-    /// entry, hook field values of the wrong type included.
+    /// and hook fields) go to `resolver`; an optional "type" must be "AnimatorController". Errors
+    /// throw std::runtime_error naming `origin` and the entry: unknown keys, int defaults that
+    /// are not whole numbers in the int range and hook field values of the wrong type included.
     ///
     /// The asset database loads ".controller.json" files the same way, with the clip files
     /// beside the controller and {"asset": ...} values as assets of the database, each loaded

@@ -99,6 +99,31 @@ TEST(AnimatorControllerJson, ErrorsNameTheFileAndTheEntry) {
          "states[0].speed: expected a number, got string"},
         {R"({"layers": [{"name": "L", "states": [{"name": "A", "clip": "missing.clip.json"}]}]})",
          "missing.clip.json: cannot be opened"},
+        // Int defaults: whole numbers in the int range only.
+        {R"({"parameters": [{"name": "n", "type": "int", "default": 3e9}], "layers": []})",
+         "c.json: parameters[0].default: 3000000000.0 is not a whole number"},
+        {R"({"parameters": [{"name": "n", "type": "int", "default": -2147483649}], "layers": []})",
+         "parameters[0].default: -2147483649 is not a whole number"},
+        {R"({"parameters": [{"name": "n", "type": "int", "default": 2.5}], "layers": []})",
+         "parameters[0].default: 2.5 is not a whole number"},
+        // A misspelt key would drop its part without a word.
+        {R"({"layer": []})", "c.json: unknown key 'layer'"},
+        {R"({"type": "AnimationClip", "layers": []})",
+         "c.json.type: 'AnimationClip' is not AnimatorController"},
+        {R"({"parameters": [{"name": "p", "type": "int", "defualt": 1}], "layers": []})",
+         "c.json: parameters[0]: unknown key 'defualt'"},
+        {R"({"layers": [{"name": "L", "defaultstate": "A", "states": [{"name": "A"}]}]})",
+         "c.json: layers[0]: unknown key 'defaultstate'"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "A", "loops": false}]}]})",
+         "c.json: layers[0].states[0]: unknown key 'loops'"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "A", "clip": {"curve": []}}]}]})",
+         "c.json: layers[0].states[0].clip: unknown key 'curve'"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "A", "hooks": [{"type": "RecordingHook",
+            "field": {}}]}]}]})",
+         "c.json: layers[0].states[0].hooks[0]: unknown key 'field'"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "A"}],
+            "anyState": [{"to": "A", "exit": 1}]}]})",
+         "c.json: layers[0].anyState[0]: unknown key 'exit'"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -135,6 +160,31 @@ TEST(AnimationClipJson, ReadsCurvesWithInterpolationAndRejectsBadKeys) {
         SCOPED_TRACE(text);
         EXPECT_THROW(AnimationClip::FromJson(text, "a.clip.json"), std::runtime_error);
     }
+    struct Row {
+        const char* text;
+        const char* expected;
+    };
+    const Row misspelt[] = {
+        {R"({"lenght": 1})", "a.clip.json: unknown key 'lenght'"},
+        {R"({"type": "Clip"})", "a.clip.json.type: 'Clip' is not AnimationClip"},
+        {R"({"curves": [{"property": "x", "keys": [[0, 0]], "interp": "smooth"}]})",
+         "a.clip.json: curves[0]: unknown key 'interp'"},
+        {R"({"events": [{"time": 1, "function": "f", "param": "x"}]})",
+         "a.clip.json: events[0]: unknown key 'param'"},
+    };
+    for (const Row& row : misspelt) {
+        SCOPED_TRACE(row.text);
+        try {
+            AnimationClip::FromJson(row.text, "a.clip.json");
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos) << e.what();
+        }
+    }
+    // What the shipped files carry besides the parts: their type and name.
+    EXPECT_EQ(AnimationClip::FromJson(R"({"type": "AnimationClip", "name": "Hit"})", "a.clip.json")
+                  ->name(),
+              "Hit");
 }
 
 TEST(AnimatorControllerJson, LoadsClipFilesBesideTheController) {

@@ -255,20 +255,27 @@ TEST_F(BadSceneTest, EachIsRefusedWithOneErrorAndThePlayingSceneGoesOn) {
 // A misspelt key in an animator file is a mistake like one in a scene: the designer's
 // transition or event would silently vanish.
 TEST_F(BadSceneTest, AnimationFilesWithUnknownKeysAreRefused) {
-    GTEST_SKIP() << "open fault: engine/animation AnimatorController/AnimationClip FromJson "
-                    "ignore keys they do not know, so a misspelt key loads without the part";
     struct File {
         const char* path;
         std::string text;
         const char* component;
         const char* field;
+        /// The place and the key, after the file's name.
+        const char* error;
     };
     const File files[] = {
         {"anim/Typo.controller.json", R"({"layers": [{"name": "Base", "states": [
              {"name": "Idle", "transitons": [{"to": "Idle"}]}]}]})",
-         "Animator", "controller"},
+         "Animator", "controller", ": layers[0].states[0]: unknown key 'transitons'"},
+        {"anim/Cond.controller.json", R"({"parameters": [{"name": "Go", "type": "trigger"}],
+             "layers": [{"name": "Base", "states": [{"name": "Idle", "transitions": [{"to": "Idle",
+             "conditions": [{"parameter": "Go", "mode": "if", "treshold": 1}]}]}]}]})",
+         "Animator", "controller",
+         ": layers[0].states[0].transitions[0].conditions[0]: unknown key 'treshold'"},
         {"anim/Typo.clip.json", R"({"length": 1, "event": [{"time": 0.5, "function": "Hit"}]})",
-         "Animation", "clip"},
+         "Animation", "clip", ": unknown key 'event'"},
+        {"anim/Curve.clip.json", R"({"curves": [{"property": "localScale.x", "key": [[0, 1]]}]})",
+         "Animation", "clip", ": curves[0]: unknown key 'key'"},
     };
     for (const File& f : files) {
         SCOPED_TRACE(f.path);
@@ -282,7 +289,8 @@ TEST_F(BadSceneTest, AnimationFilesWithUnknownKeysAreRefused) {
         engine::SceneManager::LoadScene(1);
         runtime.Step(1.0f / 60.0f);
         EXPECT_EQ(runtime.activeScene().buildIndex(), 0);
-        EXPECT_TRUE(log.HasFragment(LogLevel::Error, f.path));
+        EXPECT_TRUE(log.HasFragment(LogLevel::Error, std::string(f.path) + f.error))
+            << testing::PrintToString(log.lines().empty() ? "" : log.lines().back().message);
     }
 }
 

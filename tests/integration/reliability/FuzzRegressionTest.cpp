@@ -65,8 +65,6 @@ TEST(FuzzRegressionTest, ClipAndControllerWithANumberPastTheDoubleRange) {
 // An int parameter's default went through float into int: past the int range that is
 // undefined (the sanitizers stop there), and a fraction was cut off without a word.
 TEST(FuzzRegressionTest, IntParameterDefaultsPastTheIntRangeOrWithAFraction) {
-    GTEST_SKIP() << "open fault: engine/animation/AnimatorController.cpp ReadParameter casts the "
-                    "\"default\" of an int parameter with static_cast<int> of a float, unchecked";
     const std::string outOfRange = Regression("animator/int-default-out-of-range.json");
     std::string fraction = outOfRange;
     fraction.replace(fraction.find("3e9"), 3, "2.5");
@@ -76,7 +74,8 @@ TEST(FuzzRegressionTest, IntParameterDefaultsPastTheIntRangeOrWithAFraction) {
             engine::AnimatorController::FromJson(text, "Count.controller.json", "");
             ADD_FAILURE() << "loaded";
         } catch (const std::runtime_error& e) {
-            EXPECT_THAT(e.what(), StartsWith("Count.controller.json: parameters[0]"));
+            EXPECT_THAT(e.what(), StartsWith("Count.controller.json: parameters[0].default: "));
+            EXPECT_THAT(e.what(), HasSubstr("is not a whole number"));
         }
     }
 }
