@@ -4,6 +4,9 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <utility>
+
+#include "engine/storage/DataFolder.h"
 
 namespace {
 
@@ -42,7 +45,15 @@ const std::vector<Option>& Options() {
          [](AppOptions& o, auto n, auto v) {
              o.scene = static_cast<int>(WholeNumber(n, v, 0, kMaxInt));
          }},
-        {"--data-dir", true, [](AppOptions& o, auto n, auto v) { o.dataDir = PathValue(n, v); }},
+        {"--data-dir", true,
+         [](AppOptions& o, auto n, auto v) {
+             o.dataDir = PathValue(n, v);
+             try {
+                 engine::DataFolder::CheckUsable(o.dataDir);
+             } catch (const std::runtime_error& e) {
+                 throw UsageError(std::string(n) + ": " + e.what());
+             }
+         }},
         {"--dump-store", false, [](AppOptions& o, auto, auto) { o.dumpStore = true; }},
         {"--record", true, [](AppOptions& o, auto n, auto v) { o.record = PathValue(n, v); }},
         {"--replay", true, [](AppOptions& o, auto n, auto v) { o.replay = PathValue(n, v); }},
@@ -53,6 +64,7 @@ const std::vector<Option>& Options() {
          }},
         {"--screenshot", true,
          [](AppOptions& o, auto n, auto v) { o.screenshot = PathValue(n, v); }},
+        {"--bench", false, [](AppOptions& o, auto, auto) { o.bench = true; }},
         {"--help", false, [](AppOptions& o, auto, auto) { o.help = true; }},
     };
     return options;
@@ -101,6 +113,21 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
         throw UsageError(
             "--screenshot needs the window: drop --headless (SDL_VIDEODRIVER=offscreen "
             "draws without a display)");
+    if (options.bench) {
+        // The bench plays each level itself, headless and in a window of its own, into a
+        // scratch store; only its length can be chosen.
+        for (const auto& [given, name] : {std::pair{options.headless, "--headless"},
+                                          {options.scene != 0, "--scene"},
+                                          {!options.dataDir.empty(), "--data-dir"},
+                                          {options.dumpStore, "--dump-store"},
+                                          {!options.record.empty(), "--record"},
+                                          {!options.replay.empty(), "--replay"},
+                                          {options.autoplay, "--autoplay"},
+                                          {!options.screenshot.empty(), "--screenshot"}})
+            if (given)
+                throw UsageError(std::string("--bench takes only --levels and --frames, not ") +
+                                 name);
+    }
     return options;
 }
 
@@ -122,6 +149,9 @@ std::string CommandLine::Usage() {
            "  --autoplay         let the bot play; prints a line per level and the state hash\n"
            "  --levels N         stop once N levels have been left (1 to 2147483647)\n"
            "  --screenshot FILE  save the last frame as a PNG at the end (not with --headless)\n"
+           "  --bench            measure each level as the bot plays it and print a table\n"
+           "                     (--levels N: the first N levels; --frames N: at most N\n"
+           "                     frames a run)\n"
            "  -h, --help         show this help and exit\n"
            "\n"
            "A wrong option or value exits with code 2.\n";

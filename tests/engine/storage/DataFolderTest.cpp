@@ -1,11 +1,15 @@
 #include "engine/storage/DataFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::DataFolder;
@@ -60,6 +64,49 @@ TEST(DataFolderTest, ResolvesByPrecedence) {
         Environment::Set("XDG_DATA_HOME", c.xdg);
         Environment::Set("HOME", c.home);
         EXPECT_EQ(DataFolder::Resolve(c.chosen), c.expected);
+    }
+}
+
+// A folder that is a file would leave the progress unsaved: it is refused wherever it comes
+// from, naming the source and the part of the path that is in the way.
+TEST(DataFolderTest, RefusesAFolderThatIsAFile) {
+    TempFolder temp;
+    std::ofstream(temp / "progress.txt") << "LevelSave=3\n";
+    const std::string file = (temp / "progress.txt").string();
+    struct Case {
+        fs::path folder;
+        const char* fragment;  // none: usable
+    };
+    const Case cases[] = {
+        {temp.path(), nullptr},
+        {temp / "new/deeper", nullptr},
+        {temp / "progress.txt", "is not a folder"},
+        {temp / "progress.txt/sub", "/sub': '"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        if (c.fragment == nullptr) {
+            EXPECT_NO_THROW(DataFolder::CheckUsable(c.folder));
+            EXPECT_EQ(DataFolder::Resolve(c.folder), c.folder);
+            continue;
+        }
+        try {
+            DataFolder::CheckUsable(c.folder);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.fragment));
+            EXPECT_THAT(e.what(), testing::HasSubstr("'" + file + "' is not a folder"));
+        }
+        EXPECT_THROW(DataFolder::Resolve(c.folder), std::runtime_error);
+    }
+    Environment env;
+    Environment::Set("HOUSESHATTER_DATA_DIR", file.c_str());
+    try {
+        DataFolder::Resolve();
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(), testing::StartsWith("the data folder from $HOUSESHATTER_DATA_DIR: '" +
+                                                  file + "' is not a folder"));
     }
 }
 

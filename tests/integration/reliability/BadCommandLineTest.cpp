@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,17 +44,21 @@ TEST(BadCommandLineTest, ReplayAndRecordPathsThatAreFoldersExitWithTwo) {
     }
 }
 
+// A data folder that is a file (or lies below one) would leave the progress unsaved.
 TEST(BadCommandLineTest, ADataFolderThatIsAFileExitsWithTwo) {
-    GTEST_SKIP() << "open fault: app/App.cpp accepts a --data-dir that names a file: the run "
-                    "goes on with progress unsaved (exit 0), and --dump-store prints nothing "
-                    "and exits 0";
     ContentFolder data;
     const std::string file = data.Write("progress.txt", "LevelSave=3\n").string();
-    for (const Case& c : {Case{{"--data-dir", file}, "--data-dir: "},
-                          Case{{"--dump-store", "--data-dir", file}, "--data-dir: "}}) {
-        SCOPED_TRACE(c.args.front());
+    const std::string refused = "--data-dir: '" + file + "' is not a folder";
+    const std::string below = "--data-dir: '" + file + "/saves': '" + file + "' is not a folder";
+    const Case cases[] = {{{"--data-dir", file}, refused},
+                          {{"--dump-store", "--data-dir", file}, refused},
+                          {{"--data-dir", file + "/saves"}, below}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
         ExpectUsageError(data, c);
     }
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "LevelSave=3\n");
 }
 
 TEST(BadCommandLineTest, ABuildListWithANumberPastTheDoubleRangeIsNamed) {
