@@ -64,7 +64,7 @@ constexpr int32_t kLastLevelIndex = 10;
 // ---- audio controller ----
 
 Level::AudioController::AudioController(engine::AudioSource* audio) : _audio(audio) {
-    const SoundList& sounds = *CurrentLevel->GetSoundList();
+    const SoundList& sounds = *CurrentLevel->_levelSoundList;
     _win = sounds.Win;
     _lose = sounds.Lose;
     _audio->SetLoop(false);
@@ -124,7 +124,14 @@ void Level::Awake() {
 
 void Level::Start() {
     engine::PlayerStore::SetInt("LevelSave", _sceneIndex);
-    _audioController = std::make_unique<AudioController>(_levelAudio.get());
+    // Content that forgets the jingle wiring gets a silent level, not a crash.
+    if (!_levelAudio || !_levelSoundList) {
+        engine::Log::Error("Level on '" + gameObject()->name() +
+                           "': " + (_levelAudio ? "_levelSoundList" : "_levelAudio") +
+                           " is not set; the win and lose jingles stay silent");
+    } else {
+        _audioController = std::make_unique<AudioController>(_levelAudio.get());
+    }
 
     const engine::Ref<Level> self(this);
     engine::CallbackList<>& reload = _mainUi->_reload->onClick();

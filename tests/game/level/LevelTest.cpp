@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/level/GameEventListener.h"
 #include "tests/game/level/LevelWorld.h"
 
@@ -65,6 +67,32 @@ TEST(LevelTest, MissingRecorderStopsTheFirstFrame) {
     EXPECT_FALSE(world.log.HasFragment(LogLevel::Warning, "LevelLoop:"));
     EXPECT_EQ(LevelWorld::Stored("LevelSave"), 1);  // stored before the check
     EXPECT_FALSE(s.level->HeroIsWin());
+}
+
+// A level whose jingle wiring is missing says which reference it lacks and plays on silently:
+// the rest of the first frame runs, a game over and a win still count.
+TEST(LevelTest, MissingJingleWiringIsReportedAndTheLevelPlaysOn) {
+    for (const char* field : {"_levelSoundList", "_levelAudio"}) {
+        SCOPED_TRACE(field);
+        LevelWorld world;
+        world.extraContent = [&](int, engine::Scene& scene) {
+            for (engine::GameObject* root : scene.GetRootGameObjects())
+                if (auto* level = root->GetComponent<Level>())
+                    hs_test::SetField(level, field, hs_test::RefTo(nullptr));
+        };
+        LevelScene s = world.Open(3);
+        EXPECT_TRUE(world.log.HasFragment(LogLevel::Error, std::string(field) + " is not set"));
+        EXPECT_TRUE(world.log.HasFragment(LogLevel::Warning, "LevelLoop:"));
+        const size_t before = world.Voices();
+        s.level->GameOver(nullptr);
+        EXPECT_EQ(world.Voices(), before);
+        if (std::string(field) == "_levelSoundList") {
+            s.recorder->OnBrokeAll.Invoke();
+            EXPECT_TRUE(s.level->HeroIsWin());
+            EXPECT_EQ(world.Voices(), before + 1);  // the data asset's win clip only
+            EXPECT_EQ(LevelWorld::Stored("LevelSave"), 4);
+        }
+    }
 }
 
 TEST(LevelTest, LevelLoopChannelFromTheSecondLoop) {

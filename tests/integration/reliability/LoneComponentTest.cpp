@@ -5,9 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ContentFolder.h"
@@ -25,21 +23,6 @@ namespace {
 
 /// Frames each component plays for (1/60 s).
 constexpr int kFrames = 10;
-
-/// Crashes found and reported, left out until they are fixed: type, what goes wrong.
-const std::pair<const char*, const char*> kOpenFaults[] = {
-    {"Level",
-     "game/level/Level.cpp: Start makes its AudioController, which reads "
-     "*GetSoundList() and calls _audio->SetLoop with _levelSoundList and _levelAudio "
-     "unset (null dereference)"},
-};
-
-bool IsOpenFault(const std::string& type) {
-    for (const auto& [name, why] : kOpenFaults)
-        if (type == name)
-            return true;
-    return false;
-}
 
 std::vector<std::string> ComponentTypes() {
     std::vector<std::string> names;
@@ -78,11 +61,7 @@ TEST(LoneComponentTest, EveryComponentAloneOnAnObjectPlaysWithoutCrashing) {
     const auto types = ComponentTypes();
     ASSERT_FALSE(types.empty());
     std::vector<std::string> crashed;
-    for (const auto& [name, why] : kOpenFaults)
-        std::cout << "left out, open fault: " << name << ": " << why << "\n";
     for (const std::string& type : types) {
-        if (IsOpenFault(type))
-            continue;
         if (const int status = PlayAlone(content, type); status != 0)
             crashed.push_back(type + " (status " + std::to_string(status) + ")");
     }
