@@ -131,6 +131,9 @@ int App::Play() {
         }
     }
     std::unique_ptr<engine::WindowLoop> loop;
+    // Headless nobody sees a frame: building them would be most of the run's cost.
+    if (!window)
+        runtime.GetOrAdd<engine::RenderSystem>().SetDrawing(false);
     if (window) {
         try {
             runtime.GetOrAdd<engine::RenderSystem>().UseWindow(*window);

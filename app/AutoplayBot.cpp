@@ -137,6 +137,8 @@ engine::PointerSample AutoplayBot::Sample() {
         return Release();
     if (level != level_.get()) {
         level_ = level;
+        player_ = nullptr;
+        camera_ = nullptr;
         bot_ = std::make_unique<Bot>(*level->gameObject()->scene());
         attemptStart_ = engine::Time::time();
         settle_ = 0;
@@ -164,8 +166,13 @@ engine::PointerSample AutoplayBot::Sample() {
             return out;
     }
 
-    engine::GameObject* player = ActivePlayer();
-    auto* camera = engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
+    // Searching the scene each frame would cost more than the rest of the bot.
+    if (!player_ || !player_->activeInHierarchy())
+        player_ = ActivePlayer();
+    if (!camera_ || !camera_->isActiveAndEnabled())
+        camera_ = engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
+    engine::GameObject* player = player_.get();
+    Quillfence::PlayerBehaviour::PlayerCamera* camera = camera_.get();
     if (player == nullptr || camera == nullptr)
         return Release();
     const Vector3 w = bot_->Steer(*player, engine::Time::time());

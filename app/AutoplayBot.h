@@ -10,6 +10,9 @@
 namespace Quillfence::GameMeta {
 class Level;
 }
+namespace Quillfence::PlayerBehaviour {
+class PlayerCamera;
+}
 
 /// Plays the game by driving the pointer, as a finger would: on each level it asks a Bot which
 /// way to walk and holds a drag that way; on the final screen it taps continue or retry. It only
@@ -38,6 +41,8 @@ private:
 
     std::unique_ptr<Bot> bot_;
     engine::Ref<Quillfence::GameMeta::Level> level_;
+    engine::Ref<engine::GameObject> player_;
+    engine::Ref<Quillfence::PlayerBehaviour::PlayerCamera> camera_;
     float attemptStart_ = 0.0f;
     Gesture gesture_ = Gesture::Released;
     engine::Vector2 pointer_;

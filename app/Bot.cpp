@@ -109,7 +109,7 @@ Bot::Bot(engine::Scene& scene) : scene_(scene) {
         if (zone->GetComponentInParent<engine::Rigidbody>() == nullptr)
             if (auto* c = zone->GetComponent<engine::BoxCollider>())
                 zones_.push_back(WorldBox(*c));
-    Bake();
+    mesh_ = BakeHouse(scene_);
 }
 
 Bot::~Bot() = default;
@@ -131,12 +131,6 @@ float Bot::ReachOf(const BreakableObject& piece) const {
     const float half =
         std::max(std::abs(box->size().x * scale.x), std::abs(box->size().z * scale.z)) * 0.5f;
     return half + settings_.reachBeyond;
-}
-
-void Bot::Bake() {
-    bakedStanding_ = standing();
-    if (auto mesh = BakeHouse(scene_))
-        mesh_ = std::move(mesh);
 }
 
 std::unique_ptr<engine::NavMeshData> Bot::BakeHouse(engine::Scene& scene) {
@@ -627,8 +621,9 @@ Vector3 Bot::Steer(engine::GameObject& player, float time) {
 }
 
 Vector3 Bot::Decide(const Vector3& p, float time) {
-    if (standing() != bakedStanding_) {
-        Bake();
+    // A piece fell: plan again. The mesh stays, as it never held counted furniture.
+    if (standing() != plannedStanding_) {
+        plannedStanding_ = standing();
         nextPlan_ = time;
     }
     std::erase_if(skipped_, [&](const Skipped& s) { return s.until <= time; });

@@ -102,7 +102,6 @@ private:
         engine::Vector3 half;
     };
 
-    void Bake();
     /// Planar distance from a piece's pivot at which the player stands to smash it.
     float ReachOf(const BreakableObject& piece) const;
     void ReadNeighbour();
@@ -135,7 +134,8 @@ private:
     Settings settings_;
     engine::Scene& scene_;
     std::unique_ptr<engine::NavMeshData> mesh_;
-    int bakedStanding_ = -1;
+    /// Counted pieces standing when the bot last noticed; a change plans again.
+    int plannedStanding_ = -1;
     std::vector<engine::Ref<BreakableObject>> pieces_;
     std::vector<Box> zones_;
     std::vector<engine::Ref<engine::GameObject>> pickups_;

@@ -66,7 +66,7 @@ void GameObject::DisableTree() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         rt.ComponentDisable(c);
-        if (auto* b = dynamic_cast<Behaviour*>(c)) rt.StopRoutines(b);
+        if (auto* b = ComponentCast<Behaviour>(c)) rt.StopRoutines(b);
     }
     for (size_t i = 0; i < children_.size(); ++i)
         if (children_[i]->activeInHierarchy_) children_[i]->DisableTree();

@@ -250,7 +250,7 @@ void Runtime::ComponentEnable(Component* c) {
     if (!c->awoken_)
         ComponentAwake(c);
     c->enabledCalled_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
         static constexpr uint32_t kBits[3] = {Behaviour::kFixedUpdate, Behaviour::kUpdate,
                                               Behaviour::kLateUpdate};
         for (int list = 0; list < 3; ++list) {
@@ -271,7 +271,7 @@ void Runtime::ComponentDisable(Component* c) {
     if (!c->enabledCalled_)
         return;
     c->enabledCalled_ = false;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
         for (int list = 0; list < 3; ++list) {
             if (b->slots_[list] >= 0) {
                 ticks_[list][b->slots_[list]] = nullptr;
@@ -284,7 +284,7 @@ void Runtime::ComponentDisable(Component* c) {
 }
 
 void Runtime::ComponentDestroyed(Component* c) {
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
         StopRoutines(b);
         CancelInvokes(b, {});
     }

@@ -227,6 +227,10 @@ void RenderSystem::Render() {
             continue;
         Runtime::Guard("ParticleSystem.Simulate", system, [&] { system->Simulate(dt); });
     }
+    if (!drawing_) {
+        Screen::SetSize(backend_->width(), backend_->height(), backend_->pixelScale());
+        return;
+    }
     BuildFrame();
     backend_->Draw(frame_);
 }
@@ -276,18 +280,18 @@ void RenderSystem::BuildFrame() {
         ++order;
         if (!r->isActiveAndEnabled())
             continue;
-        if (const auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
+        if (const auto* mr = ComponentCast<MeshRenderer>(r)) {
             const Mesh* mesh = mr->mesh();
             if (mesh == nullptr || mesh->vertexCount() == 0)
                 continue;
             const Matrix4x4& model = mr->transform()->localToWorldMatrix();
             meshes.push_back({mr, mesh, model, mesh->bounds().Transformed(model),
                               mr->gameObject()->layer(), order, Mirrored(model)});
-        } else if (const auto* pr = dynamic_cast<const ParticleSystemRenderer*>(r)) {
+        } else if (const auto* pr = ComponentCast<ParticleSystemRenderer>(r)) {
             const ParticleSystem* system = pr->particleSystem();
             if (system != nullptr && system->particleCount() > 0)
                 particleRenderers.push_back(pr);
-        } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
+        } else if (auto* sprite = ComponentCast<SpriteRenderer>(r)) {
             sprites.push_back(
                 {sprite, &sprite->drawMaterial(), sprite->quadMatrix(), sprite->bounds(), order});
         }

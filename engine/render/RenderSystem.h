@@ -57,6 +57,11 @@ public:
     /// Draws nothing; the screen is `width` x `height` pixels (each at least 1).
     void UseHeadless(int width = 540, int height = 960);
     bool headless() const;
+    /// Whether the Render phase builds and draws frames (default on). A headless run that nobody
+    /// looks at turns it off: particles still step and the screen keeps its size, but no frame
+    /// is built, which is most of a headless frame's cost.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool drawing() const { return drawing_; }
 
     /// Called once per frame with the frame's empty overlay batch to add UI quads to; sources
     /// run in the order they were added, after the 3D scene was built and before drawing.
@@ -84,7 +89,7 @@ public:
     /// The material particle systems fall back to ("Particles", white).
     Material& defaultParticleMaterial();
 
-    /// Steps particles by Time::deltaTime(), builds the frame and draws it.
+    /// Steps particles by Time::deltaTime(), builds the frame and draws it (when drawing).
     void Render() override;
 
     // ---- used by the components ----
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<Material> particleMaterial_;
     std::unique_ptr<Mesh> spriteQuad_;
     RenderFrame frame_;
+    bool drawing_ = true;
 };
 
 }  // namespace engine

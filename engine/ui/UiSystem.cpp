@@ -98,7 +98,7 @@ void UiSystem::Visit(GameObject* object, Canvas& canvas, VisitState state,
     if (rect != nullptr) {
         for (Graphic* g : object->GetComponents<Graphic>()) {
             // World texts are drawn from the camera's view, not from their rectangle.
-            if (!g->enabled() || dynamic_cast<TextMesh*>(g) != nullptr)
+            if (!g->enabled() || ComponentCast<TextMesh>(g) != nullptr)
                 continue;
             Graphic::DrawContext ctx;
             ctx.screenRect = canvas.ScreenRect(*rect, &ctx.flipX, &ctx.flipY);

@@ -24,6 +24,18 @@ HS_DEFINE(Linker, "Test.Linker") {
         .Field("speed", &Linker::speed);
 }
 
+// An interface that is not the first base: its part lies at an offset inside the component.
+struct Noisy {
+    virtual ~Noisy() = default;
+    virtual int Volume() const = 0;
+};
+class Loud : public Linker, public Noisy {
+    int Volume() const override { return 11; }
+};
+class Quiet : public Behaviour, public Noisy {
+    int Volume() const override { return 1; }
+};
+
 class ObjectTest : public ::testing::Test {
 protected:
     Runtime rt;
@@ -60,6 +72,27 @@ TEST_F(ObjectTest, DestroyingAComponentLeavesTheObject) {
     LogCapture log;
     Object::DestroyImmediate(go->transform());
     EXPECT_TRUE(log.HasFragment(LogLevel::Error, "Can't destroy the Transform"));
+}
+
+TEST_F(ObjectTest, ComponentLookupsFindBasesAndInterfacesAgainAndAgain) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Linker>();
+    auto* loud = go->AddComponent<Loud>();
+    auto* quiet = go->AddComponent<Quiet>();
+    // Asked twice: the second answer comes from what the first one learned.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<Noisy*> noisy = go->GetComponents<Noisy>();
+        ASSERT_EQ(noisy.size(), 2u);
+        EXPECT_EQ(noisy[0], static_cast<Noisy*>(loud));
+        EXPECT_EQ(noisy[1], static_cast<Noisy*>(quiet));
+        EXPECT_EQ(noisy[0]->Volume() + noisy[1]->Volume(), 12);
+        EXPECT_EQ(go->GetComponents<Linker>().size(), 2u);
+        EXPECT_EQ(go->GetComponent<Quiet>(), quiet);
+        EXPECT_EQ(ComponentCast<Loud>(static_cast<const Component*>(quiet)), nullptr);
+        EXPECT_EQ(ComponentCast<Noisy>(static_cast<Component*>(nullptr)), nullptr);
+        EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+    }
 }
 
 TEST_F(ObjectTest, InstantiateRemapsReferencesInsideTheCopy) {
@@ -135,7 +168,8 @@ TEST_F(ObjectTest, TransformHierarchyKeepsWorldPoseWhenAsked) {
     c->transform()->SetPosition({1, 0, 0});
     c->transform()->SetParent(p->transform(), true);
     EXPECT_EQ(c->transform()->position(), Vector3(1, 0, 0));
-    EXPECT_EQ(c->transform()->localPosition(), Vector3(5, 0, 1)) << "yaw 90 turns local +x to world -z";
+    EXPECT_EQ(c->transform()->localPosition(), Vector3(5, 0, 1))
+        << "yaw 90 turns local +x to world -z";
     c->transform()->SetParent(nullptr, false);
     EXPECT_EQ(c->transform()->position(), Vector3(5, 0, 1));
     LogCapture log;

@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TweenAlphaTargets.h"
 
@@ -218,6 +219,27 @@ TEST_F(FrameTest, OverlaySourcesFillTheBatchEveryFrameUntilRemoved) {
     rt.Step(1.0f / 60.0f);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(system->lastFrameStats().overlayQuads, 0);
+}
+
+TEST_F(FrameTest, WithDrawingOffParticlesStillStepButNoFrameIsBuilt) {
+    int calls = 0;
+    const Subscription id = system->AddOverlaySource([&](UiBatch&) { ++calls; });
+    auto* ps = GameObject::Create("Dust")->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->bursts = {{0, 25}};
+    system->SetDrawing(false);
+    system->UseHeadless(300, 400);
+    rt.StepFrames(3, 1.0f / 60.0f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(ps->particleCount(), 25);
+    EXPECT_TRUE(system->lastFrame().cameras.empty());
+    EXPECT_EQ(Screen::width(), 300);
+    EXPECT_EQ(Screen::height(), 400);
+    system->SetDrawing(true);
+    rt.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(system->lastFrameStats().particles, 25);
+    system->RemoveOverlaySource(id);
 }
 
 TEST_F(FrameTest, ShadowsFollowTheLightAndItsSwitch) {
