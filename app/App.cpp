@@ -10,6 +10,7 @@
 #include "app/AutoplayBotReport.h"
 #include "app/BuildList.h"
 #include "app/CommandLine.h"
+#include "app/LevelBench.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -35,6 +36,8 @@ App::App(AppOptions options, std::filesystem::path assets, std::ostream& out)
     : options_(std::move(options)), assets_(std::move(assets)), out_(out) {}
 
 int App::Run() {
+    if (options_.bench)
+        return LevelBench(assets_, out_, options_.levels, options_.frames).Run();
     try {
         engine::DataFolder::Use(engine::DataFolder::Resolve(options_.dataDir));
     } catch (const std::runtime_error& e) {

@@ -25,5 +25,8 @@ struct AppOptions {
     std::optional<int> levels;
     /// Write the last drawn frame to this PNG when the run ends (needs the window).
     std::filesystem::path screenshot;
+    /// Measure every level as the bot plays it and print the table (with `levels` and
+    /// `frames` only).
+    bool bench = false;
     bool help = false;
 };

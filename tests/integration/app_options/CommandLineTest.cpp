@@ -55,6 +55,10 @@ TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
         {{"--headless=yes"}, "--headless takes no value, got 'yes'"},
         {{"--scene", "1", "--scene", "2"}, "--scene is given more than once"},
         {{"--headless", "--headless"}, "--headless is given more than once"},
+        {{"--bench", "--autoplay"}, "--bench takes only --levels and --frames, not --autoplay"},
+        {{"--bench", "--data-dir", "d"},
+         "--bench takes only --levels and --frames, not --data-dir"},
+        {{"--bench", "--scene", "2"}, "--bench takes only --levels and --frames, not --scene"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -70,7 +74,7 @@ TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string usage = CommandLine::Usage();
     for (const char* name : {"--headless", "--frames", "--scene", "--data-dir", "--dump-store",
-                             "--record", "--replay", "--help"})
+                             "--record", "--replay", "--bench", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -84,4 +84,16 @@ TEST_F(ExecutableTest, WithoutADisplayTheWindowedCommandSaysItRunsHeadless) {
     EXPECT_NE(r.err.find("no display: running headless"), std::string::npos) << r.err;
 }
 
+TEST_F(ExecutableTest, TheBenchPrintsARowForEachLevelItMeasured) {
+    // SDL's dummy video driver has no GL: the drawn columns stay empty (and Mesa's own leaks
+    // stay out of the sanitizer build's exit code).
+    const Result r = Run("--bench --levels 2 --frames 30", "SDL_VIDEODRIVER=dummy");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("level  outcome", 0), 0u) << r.out;
+    for (const char* row :
+         {"\n    1  cut", "\n    2  cut", "\nfirst frame: - (no window)", "\nshipped assets: "})
+        EXPECT_NE(r.out.find(row), std::string::npos) << row << " in\n" << r.out;
+    EXPECT_EQ(r.out.find("\n    3 "), std::string::npos) << r.out;
+}
+
 }  // namespace
