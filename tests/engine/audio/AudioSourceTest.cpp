@@ -232,6 +232,19 @@ TEST_F(AudioFiles, LoadsRecipesAndWavFilesByExtension) {
     EXPECT_EQ(clip->samples(), 2u);
 }
 
+TEST_F(AudioFiles, ARecipeLoadedAgainSharesItsSamplesAndAnEditedOneRendersAnew) {
+    const std::string recipe =
+        R"({"sampleRate": 8000, "layers": [{"type": "noise", "duration": 0.1}]})";
+    auto first = AudioClip::Load(Write("a.sound.json", recipe));
+    auto again = AudioClip::Load(Write("b.sound.json", recipe));
+    EXPECT_EQ(again->name(), "b");
+    EXPECT_EQ(first->data(), again->data());
+    auto edited = AudioClip::Load(Write("a.sound.json", R"({"sampleRate": 8000,
+        "layers": [{"type": "noise", "duration": 0.2}]})"));
+    EXPECT_NE(edited->data(), first->data());
+    EXPECT_EQ(edited->samples(), 1600u);
+}
+
 TEST_F(AudioFiles, LoadErrorsNameTheFile) {
     std::string bad = Write("bad.sound.json", R"({"layers": [{"type": "hum", "duration": 1}]})");
     for (const std::string& path : {bad, Write("notes.txt", "x"), (dir / "missing.wav").string()}) {
