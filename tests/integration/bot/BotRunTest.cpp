@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -70,6 +72,57 @@ TEST_F(BotRunTest, AReplayOfARecordedRunEndsTheSameWay) {
     EXPECT_NE(played.out.find("state hash: "), std::string::npos);
     EXPECT_EQ(replayed.out, played.out);
     EXPECT_EQ(Run("--dump-store", "replayed").out, Run("--dump-store", "played").out);
+}
+
+// The whole loop from a fresh install: ten houses won in order within half an hour of game
+// time, the eleventh is the first house again in loop 2, the store and the analytics journal
+// tell the same story as the bot's lines, and the next start carries on from there.
+TEST_F(BotRunTest, WinsTheTenHousesInOrderThenTheLoopComesRoundAndTheNextStartResumes) {
+    // 30 minutes of game time at 1/60 s a frame.
+    const Result r = Run("--headless --autoplay --levels 11 --frames 108000", "data");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::regex line(R"(level (\d+): (won|lost) in ([0-9.]+) s, damage (\d+), tries \d+)");
+    std::vector<int> levels;
+    double seconds = 0.0;
+    long damage = 0;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ((*it)[2], "won") << it->str();
+        levels.push_back(std::stoi((*it)[1]));
+        seconds += std::stod((*it)[3]);
+        damage += std::stol((*it)[4]);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1})) << r.out;
+    EXPECT_LE(seconds, 1800.0) << r.out;
+
+    const std::string store = Run("--dump-store", "data").out;
+    for (const std::string& value :
+         {std::string("LevelSave=2\n"), std::string("LevelLoop=2\n"),
+          std::string("LevelCount=12\n"), "TotalDamage=" + std::to_string(damage) + "\n"})
+        EXPECT_NE(store.find(value), std::string::npos) << value << " in\n" << store;
+
+    // One finish event a level won, numbered across loops; the last house closes loop 1.
+    const std::regex finish(
+        R"re("name":"level_finish","params":\[\{"key":"level_number","type":"int","value":(\d+)\},\{"key":"level_name","type":"string","value":"(\w+)"\},\{"key":"level_count","type":"int","value":\d+\},\{"key":"level_loop","type":"int","value":(\d+)\},\{"key":"result","type":"string","value":"win"\})re");
+    const std::string journal = Slurp(root / "data" / "analytics.jsonl");
+    std::vector<std::string> finished;
+    for (auto it = std::sregex_iterator(journal.begin(), journal.end(), finish);
+         it != std::sregex_iterator(); ++it)
+        finished.push_back((*it)[2].str() + " #" + (*it)[1].str() + " loop " + (*it)[3].str());
+    ASSERT_EQ(finished.size(), 11u) << journal;
+    EXPECT_EQ(finished.front(), "Level1 #2 loop 0");
+    EXPECT_EQ(finished[9], "Level10 #11 loop 2");
+    EXPECT_EQ(finished.back(), "Level1 #12 loop 0");
+
+    // The next start opens the saved house: its start event is the last of the journal.
+    const Result resumed = Run("--headless --autoplay --frames 600", "data");
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+    const std::string more = Slurp(root / "data" / "analytics.jsonl").substr(journal.size());
+    EXPECT_NE(
+        more.find(
+            R"("name":"level_start","params":[{"key":"level_number","type":"int","value":12},{"key":"level_name","type":"string","value":"Level 2"})"),
+        std::string::npos)
+        << more;
 }
 
 TEST_F(BotRunTest, BotOptionsThatCannotWorkAreRefused) {
