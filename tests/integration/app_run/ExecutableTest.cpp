@@ -1,48 +1,26 @@
 // The houseshatter executable as a user runs it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/storage/IntStore.h"
+#include "tests/integration/kit/ProgramTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
+using Result = kit::ProgramResult;
+using kit::Slurp;
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class ExecutableTest : public testing::Test {
+class ExecutableTest : public kit::ProgramTest {
 protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "hs-exe-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     /// Runs `env <envArgs> houseshatter <args>`.
     Result Run(const std::string& args, const std::string& envArgs = "") {
-        const std::string cmd = "env " + envArgs + " '" HS_APP "' " + args + " >'" +
-                                (root / "out").string() + "' 2>'" + (root / "err").string() + "'";
-        const int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(root / "out"),
-                Slurp(root / "err")};
+        return RunProgram(args, envArgs);
     }
-
-    fs::path root;
 };
 
 TEST_F(ExecutableTest, HelpGoesToStdoutWithExitZero) {

@@ -1,50 +1,27 @@
 // The autoplay bot as a user starts it, headless: it wins, it saves, and its recorded input
 // replays to the same ending.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/integration/kit/ProgramTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
+using Result = kit::ProgramResult;
+using kit::Slurp;
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-class BotRunTest : public testing::Test {
+class BotRunTest : public kit::ProgramTest {
 protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "hs-bot-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     /// Runs `houseshatter <args>` with its own data folder `data`.
     Result Run(const std::string& args, const std::string& data) {
-        const std::string cmd = "'" HS_APP "' " + args + " --data-dir '" + (root / data).string() +
-                                "' >'" + (root / "out").string() + "' 2>'" +
-                                (root / "err").string() + "'";
-        const int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(root / "out"),
-                Slurp(root / "err")};
+        return RunProgram(args + " --data-dir '" + (root / data).string() + "'");
     }
-
-    fs::path root;
 };
 
 // A minute of play at most: the first house falls in well under that.
