@@ -252,45 +252,80 @@ TEST_F(BadSceneTest, EachIsRefusedWithOneErrorAndThePlayingSceneGoesOn) {
     EXPECT_NE(engine::GameObject::Find("Keeper"), nullptr);
 }
 
-// A misspelt key in an animator file is a mistake like one in a scene: the designer's
-// transition or event would silently vanish.
-TEST_F(BadSceneTest, AnimationFilesWithUnknownKeysAreRefused) {
-    struct File {
-        const char* path;
-        std::string text;
+// A mistake in a data file a scene names (animator, clip, material, sound) is one like in the
+// scene itself: a misspelt key would drop the designer's transition, event or setting without a
+// word. The scene is refused, naming the data file and the place.
+TEST_F(BadSceneTest, DataFilesWithMistakesAreRefused) {
+    /// The component that names a kind of data file, how its field names it, the file ending.
+    struct Kind {
         const char* component;
         const char* field;
-        /// The place and the key, after the file's name.
+        const char* ending;
+        bool list;
+    };
+    const Kind controller{"Animator", "controller", ".controller.json", false};
+    const Kind clip{"Animation", "clip", ".clip.json", false};
+    const Kind material{"MeshRenderer", "materials", ".json", true};
+    const Kind sound{"AudioSource", "_clip", ".sound.json", false};
+    struct File {
+        const Kind& kind;
+        std::string text;
+        /// The place and the mistake, after the file's name.
         const char* error;
     };
     const File files[] = {
-        {"anim/Typo.controller.json", R"({"layers": [{"name": "Base", "states": [
+        {controller, R"({"layers": [{"name": "Base", "states": [
              {"name": "Idle", "transitons": [{"to": "Idle"}]}]}]})",
-         "Animator", "controller", ": layers[0].states[0]: unknown key 'transitons'"},
-        {"anim/Cond.controller.json", R"({"parameters": [{"name": "Go", "type": "trigger"}],
+         ": layers[0].states[0]: unknown key 'transitons'"},
+        {controller, R"({"parameters": [{"name": "Go", "type": "trigger"}],
              "layers": [{"name": "Base", "states": [{"name": "Idle", "transitions": [{"to": "Idle",
              "conditions": [{"parameter": "Go", "mode": "if", "treshold": 1}]}]}]}]})",
-         "Animator", "controller",
          ": layers[0].states[0].transitions[0].conditions[0]: unknown key 'treshold'"},
-        {"anim/Typo.clip.json", R"({"length": 1, "event": [{"time": 0.5, "function": "Hit"}]})",
-         "Animation", "clip", ": unknown key 'event'"},
-        {"anim/Curve.clip.json", R"({"curves": [{"property": "localScale.x", "key": [[0, 1]]}]})",
-         "Animation", "clip", ": curves[0]: unknown key 'key'"},
+        {controller, R"({"parameters": [{"name": "N", "type": "int", "default": 1e10}],
+             "layers": [{"name": "Base", "states": [{"name": "Idle"}]}]})",
+         ": parameters[0].default: "},
+        {clip, R"({"length": 1, "event": [{"time": 0.5, "function": "Hit"}]})",
+         ": unknown key 'event'"},
+        {clip, R"({"curves": [{"property": "localScale.x", "key": [[0, 1]]}]})",
+         ": curves[0]: unknown key 'key'"},
+        {material, R"({"type": "Material", "fields": {"shader": "Outline/Fill", "colours": []}})",
+         ": field 'colours': unknown field"},
+        {material, R"({"type": "Material", "fields": {"renderQueue": "late"}})",
+         ": field 'renderQueue': "},
+        {sound, R"({"sampleRate": 22050, "layers": [{"type": "tone", "wave": "sine",
+             "frequency": 440, "duration": 0.1, "gian": 1}]})",
+         ": layers[0].gian: unknown field"},
+        {sound, R"({"sampleRate": 22050, "layers": [{"type": "tone", "wave": "saw-ish",
+             "frequency": 440, "duration": 0.1}]})",
+         ": layers[0].wave: unknown value 'saw-ish'"},
     };
+    int row = 0;
     for (const File& f : files) {
-        SCOPED_TRACE(f.path);
+        SCOPED_TRACE(f.text);
         engine::SceneManager::LoadScene(0);
         runtime.Step(1.0f / 60.0f);
-        content.Write(f.path, f.text);
+        // A file of its own each time: the game reads a file once a run.
+        const std::string path = "data/Bad" + std::to_string(++row) + f.kind.ending;
+        content.Write(path, f.text);
+        std::string asset = R"({"asset": ")" + path + R"("})";
+        if (f.kind.list)
+            asset = "[" + asset + "]";
         content.Write("bad.json",
-                      Sofa(std::string(R"({"type": ")") + f.component + R"(", "fields": {")" +
-                           f.field + R"(": {"asset": ")" + f.path + R"("}}})"));
+                      Sofa(std::string(R"({"type": ")") + f.kind.component + R"(", "fields": {")" +
+                           f.kind.field + R"(": )" + asset + "}}"));
         LogCapture log;
         engine::SceneManager::LoadScene(1);
         runtime.Step(1.0f / 60.0f);
         EXPECT_EQ(runtime.activeScene().buildIndex(), 0);
-        EXPECT_TRUE(log.HasFragment(LogLevel::Error, std::string(f.path) + f.error))
-            << testing::PrintToString(log.lines().empty() ? "" : log.lines().back().message);
+        EXPECT_NE(engine::GameObject::Find("Keeper"), nullptr);
+        std::vector<std::string> errors;
+        for (const auto& line : log.lines())
+            if (line.level == LogLevel::Error)
+                errors.push_back(line.message);
+        ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find(path + ": "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(f.error), std::string::npos) << errors[0];
+        EXPECT_FALSE(engine::AssetDatabase::Current().isLoaded(path));
     }
 }
 

@@ -12,8 +12,11 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -60,6 +63,27 @@ TEST(FuzzRegressionTest, ClipAndControllerWithANumberPastTheDoubleRange) {
     } catch (const std::runtime_error& e) {
         EXPECT_THAT(e.what(), StartsWith("Big.controller.json: "));
     }
+}
+
+// A level controller with none of its references set, as the scene-playing fuzzer found it:
+// it dereferenced the missing jingle wiring. Now it says what is missing and the scene plays.
+TEST(FuzzRegressionTest, ALevelWithNoReferencesSetPlaysAndNamesWhatIsMissing) {
+    ContentFolder content;
+    const auto scene =
+        content.Write("scenes/Lone.json", Regression("scene/level-without-references.json"));
+    const auto previous = engine::SceneManager::buildList();
+    engine::AssetDatabase::InstallSceneLoader();
+    engine::SceneManager::SetBuildList({scene.string()});
+    {
+        engine::LogCapture log;
+        engine::Runtime runtime;
+        engine::SceneManager::LoadScene(0);
+        runtime.StepFrames(12, 1.0f / 60.0f);
+        EXPECT_EQ(runtime.activeScene().buildIndex(), 0);
+        EXPECT_NE(engine::GameObject::Find("Lone"), nullptr);
+        EXPECT_TRUE(log.HasFragment(engine::LogLevel::Error, "_levelAudio is not set"));
+    }
+    engine::SceneManager::SetBuildList(previous);
 }
 
 // An int parameter's default went through float into int: past the int range that is
