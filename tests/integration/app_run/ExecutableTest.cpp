@@ -8,8 +8,6 @@
 #include "engine/storage/IntStore.h"
 #include "tests/integration/kit/ProgramTest.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 using Result = kit::ProgramResult;
