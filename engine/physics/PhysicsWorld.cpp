@@ -53,6 +53,19 @@ bool IsIdentity(const btTransform& t) {
     return detail::NearlyEqual(t, btTransform::getIdentity(), 1e-6f);
 }
 
+// What a force mode hands Bullet: the vector, times the mass for the mass-free modes, and
+// whether it acts at once (impulse) or over the step (force).
+struct ModeForce {
+    btVector3 amount;
+    bool impulse;
+};
+
+ModeForce ForMode(const btVector3& f, float mass, ForceMode mode) {
+    const bool massFree = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
+    const bool impulse = mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
+    return {massFree ? f * std::max(mass, 1e-7f) : f, impulse};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -633,22 +646,11 @@ void PhysicsWorld::AddForce(PhysicsId id, const Vector3& force, ForceMode mode) 
     if (b.dirty)
         impl_->Flush();
     btRigidBody& rb = *b.rb;
-    const btVector3 f = ToBt(force);
-    const btScalar mass = std::max(b.desc.mass, 1e-7f);
-    switch (mode) {
-        case ForceMode::Force:
-            rb.applyCentralForce(f);
-            break;
-        case ForceMode::Acceleration:
-            rb.applyCentralForce(f * mass);
-            break;
-        case ForceMode::Impulse:
-            rb.applyCentralImpulse(f);
-            break;
-        case ForceMode::VelocityChange:
-            rb.applyCentralImpulse(f * mass);
-            break;
-    }
+    const ModeForce f = ForMode(ToBt(force), b.desc.mass, mode);
+    if (f.impulse)
+        rb.applyCentralImpulse(f.amount);
+    else
+        rb.applyCentralForce(f.amount);
     rb.activate(true);
 }
 
@@ -660,23 +662,12 @@ void PhysicsWorld::AddForceAtPosition(PhysicsId id, const Vector3& force, const 
     if (b.desc.isKinematic)
         return;
     btRigidBody& rb = *b.rb;
-    const btVector3 f = ToBt(force);
+    const ModeForce f = ForMode(ToBt(force), b.desc.mass, mode);
     const btVector3 arm = ToBt(point) - rb.getWorldTransform().getOrigin();
-    const btScalar mass = std::max(b.desc.mass, 1e-7f);
-    switch (mode) {
-        case ForceMode::Force:
-            rb.applyForce(f, arm);
-            break;
-        case ForceMode::Acceleration:
-            rb.applyForce(f * mass, arm);
-            break;
-        case ForceMode::Impulse:
-            rb.applyImpulse(f, arm);
-            break;
-        case ForceMode::VelocityChange:
-            rb.applyImpulse(f * mass, arm);
-            break;
-    }
+    if (f.impulse)
+        rb.applyImpulse(f.amount, arm);
+    else
+        rb.applyForce(f.amount, arm);
     rb.activate(true);
 }
 

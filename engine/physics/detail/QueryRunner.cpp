@@ -34,25 +34,26 @@ const ColliderRec* HitCollider(const btCollisionObject* o,
     return info != nullptr ? info->ColliderHit(shapeInfo) : nullptr;
 }
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
-    ClosestRay(uint32_t m, bool t) : mask(m), hitTriggers(t) {}
+// The nearest accepted hit; ties go to the lower handle. Base is Bullet's ray or sweep callback.
+template <class Base>
+struct Closest : Base {
+    Closest(uint32_t m, bool t) : mask(m), hitTriggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ObjectAccepts(proxy, mask, hitTriggers);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        const ColliderRec* c = HitCollider(r.m_collisionObject, r.m_localShapeInfo);
+    // True when this hit becomes the closest one.
+    bool Take(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* shapeInfo,
+              btScalar fraction, const btVector3& hitNormal, bool normalInWorld) {
+        const ColliderRec* c = HitCollider(o, shapeInfo);
         if (c == nullptr || !Accepts(*c, mask, hitTriggers))
-            return m_closestHitFraction;
-        if (best != nullptr && (r.m_hitFraction > m_closestHitFraction ||
-                                (r.m_hitFraction == m_closestHitFraction && c->id > best->id)))
-            return m_closestHitFraction;
+            return false;
+        if (best != nullptr && (fraction > this->m_closestHitFraction ||
+                                (fraction == this->m_closestHitFraction && c->id > best->id)))
+            return false;
         best = c;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        normal = normalInWorld
-                     ? r.m_hitNormalLocal
-                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return m_closestHitFraction;
+        this->m_closestHitFraction = fraction;
+        normal = normalInWorld ? hitNormal : o->getWorldTransform().getBasis() * hitNormal;
+        return true;
     }
     uint32_t mask;
     bool hitTriggers;
@@ -60,31 +61,25 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
-struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
-    ClosestSweep(uint32_t m, bool t) : mask(m), hitTriggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectAccepts(proxy, mask, hitTriggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        const ColliderRec* c = HitCollider(r.m_hitCollisionObject, r.m_localShapeInfo);
-        if (c == nullptr || !Accepts(*c, mask, hitTriggers))
-            return m_closestHitFraction;
-        if (best != nullptr && (r.m_hitFraction > m_closestHitFraction ||
-                                (r.m_hitFraction == m_closestHitFraction && c->id > best->id)))
-            return m_closestHitFraction;
-        best = c;
-        m_closestHitFraction = r.m_hitFraction;
-        point = r.m_hitPointLocal;
-        normal = normalInWorld
-                     ? r.m_hitNormalLocal
-                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+struct ClosestRay : Closest<btCollisionWorld::RayResultCallback> {
+    using Closest::Closest;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        if (Take(r.m_collisionObject, r.m_localShapeInfo, r.m_hitFraction, r.m_hitNormalLocal,
+                 normalInWorld))
+            m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;
     }
-    uint32_t mask;
-    bool hitTriggers;
-    const ColliderRec* best = nullptr;
+};
+
+struct ClosestSweep : Closest<btCollisionWorld::ConvexResultCallback> {
+    using Closest::Closest;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        if (Take(r.m_hitCollisionObject, r.m_localShapeInfo, r.m_hitFraction, r.m_hitNormalLocal,
+                 normalInWorld))
+            point = r.m_hitPointLocal;
+        return m_closestHitFraction;
+    }
     btVector3 point{0, 0, 0};
-    btVector3 normal{0, 0, 0};
 };
 
 // Tests each object the broadphase finds as it is found.
