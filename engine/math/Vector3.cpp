@@ -26,6 +26,21 @@ Vector3 TurnToward(const Vector3& from, const Vector3& toward, double cosine, fl
     return (from * std::cos(radians) + perpendicular * std::sin(radians)).normalized();
 }
 
+// Two vectors of non-zero length as unit directions with the angle between them, radians.
+struct Directions {
+    Vector3 from;
+    Vector3 to;
+    double cosine;
+    float angle;
+};
+
+Directions DirectionsOf(const Vector3& a, float lengthA, const Vector3& b, float lengthB) {
+    const Vector3 from = a / lengthA;
+    const Vector3 to = b / lengthB;
+    const double cosine = std::clamp(double(Vector3::Dot(from, to)), -1.0, 1.0);
+    return {from, to, cosine, static_cast<float>(std::acos(cosine))};
+}
+
 }  // namespace
 
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
@@ -58,17 +73,14 @@ Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, fl
     if (currentLength <= kEpsilon || targetLength <= kEpsilon) {
         return MoveTowards(current, target, maxMagnitudeDelta);
     }
-    const Vector3 from = current / currentLength;
-    const Vector3 to = target / targetLength;
-    const double cosine = std::clamp(double(Dot(from, to)), -1.0, 1.0);
-    const float angle = static_cast<float>(std::acos(cosine));
+    const Directions d = DirectionsOf(current, currentLength, target, targetLength);
     const float length = Mathf::MoveTowards(currentLength, targetLength, maxMagnitudeDelta);
-    if (angle <= maxRadiansDelta) {
-        return to * length;
+    if (d.angle <= maxRadiansDelta) {
+        return d.to * length;
     }
     // A negative delta turns away, at most until the direction is opposite the target.
-    const float step = Mathf::Max(maxRadiansDelta, angle - Mathf::PI);
-    return TurnToward(from, to, cosine, step) * length;
+    const float step = Mathf::Max(maxRadiansDelta, d.angle - Mathf::PI);
+    return TurnToward(d.from, d.to, d.cosine, step) * length;
 }
 
 Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t) {
@@ -81,11 +93,9 @@ Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
     if (lengthA <= kEpsilon || lengthB <= kEpsilon) {
         return LerpUnclamped(a, b, t);
     }
-    const Vector3 from = a / lengthA;
-    const Vector3 to = b / lengthB;
-    const double cosine = std::clamp(double(Dot(from, to)), -1.0, 1.0);
-    const float angle = static_cast<float>(std::acos(cosine));
-    return TurnToward(from, to, cosine, angle * t) * Mathf::LerpUnclamped(lengthA, lengthB, t);
+    const Directions d = DirectionsOf(a, lengthA, b, lengthB);
+    return TurnToward(d.from, d.to, d.cosine, d.angle * t) *
+           Mathf::LerpUnclamped(lengthA, lengthB, t);
 }
 
 Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& targetIn, Vector3& velocity,
