@@ -41,6 +41,19 @@ HouseAdNetwork::HouseAdNetwork(AdSettings settings, MainThreadQueue& queue)
 
 HouseAdNetwork::~HouseAdNetwork() = default;
 
+template <class Fire>
+void HouseAdNetwork::PostCallback(AdFormat format, Fire fire) {
+    queue_.Post([weak = std::weak_ptr(self_), format, fire = std::move(fire)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (format == AdFormat::Rewarded)
+            fire((*self)->rewarded());
+        else
+            fire((*self)->interstitial());
+    });
+}
+
 void HouseAdNetwork::SetSdkKey(std::string key) {
     key_ = std::move(key);
 }
@@ -120,15 +133,7 @@ void HouseAdNetwork::Load(AdFormat format, const std::string& unitId) {
         case Slot::State::Loading:
             return;  // the load under way answers
         case Slot::State::Ready:
-            queue_.Post([weak = std::weak_ptr(self_), format, unitId, ad = slot->ad] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                if (format == AdFormat::Rewarded)
-                    (*self)->rewarded().loaded.Invoke(unitId, ad);
-                else
-                    (*self)->interstitial().loaded.Invoke(unitId, ad);
-            });
+            PostCallback(format, [unitId, ad = slot->ad](auto& c) { c.loaded.Invoke(unitId, ad); });
             return;
         case Slot::State::Idle:
             slot->state = Slot::State::Loading;
@@ -155,41 +160,20 @@ void HouseAdNetwork::FinishLoad(Slot& slot) {
     slot.ad = AdInfo{
         slot.unitId, slot.format, kNetworkName,
         std::string("house-") + FormatName(slot.format) + "-" + std::to_string(++served_), 0.0};
-    queue_.Post(
-        [weak = std::weak_ptr(self_), format = slot.format, unitId = slot.unitId, ad = slot.ad] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (format == AdFormat::Rewarded)
-                (*self)->rewarded().loaded.Invoke(unitId, ad);
-            else
-                (*self)->interstitial().loaded.Invoke(unitId, ad);
-        });
+    PostCallback(slot.format,
+                 [unitId = slot.unitId, ad = slot.ad](auto& c) { c.loaded.Invoke(unitId, ad); });
 }
 
 void HouseAdNetwork::PostLoadFailed(AdFormat format, const std::string& unitId, AdErrorInfo error) {
-    queue_.Post([weak = std::weak_ptr(self_), format, unitId, error = std::move(error)] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (format == AdFormat::Rewarded)
-            (*self)->rewarded().loadFailed.Invoke(unitId, error);
-        else
-            (*self)->interstitial().loadFailed.Invoke(unitId, error);
+    PostCallback(format, [unitId, error = std::move(error)](auto& c) {
+        c.loadFailed.Invoke(unitId, error);
     });
 }
 
 void HouseAdNetwork::PostDisplayFailed(AdFormat format, const std::string& unitId,
                                        AdErrorInfo error, AdInfo ad) {
-    queue_.Post([weak = std::weak_ptr(self_), format, unitId, error = std::move(error),
-                 ad = std::move(ad)] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (format == AdFormat::Rewarded)
-            (*self)->rewarded().displayFailed.Invoke(unitId, error, ad);
-        else
-            (*self)->interstitial().displayFailed.Invoke(unitId, error, ad);
+    PostCallback(format, [unitId, error = std::move(error), ad = std::move(ad)](auto& c) {
+        c.displayFailed.Invoke(unitId, error, ad);
     });
 }
 
@@ -305,15 +289,8 @@ bool HouseAdNetwork::Close() {
 bool HouseAdNetwork::Click() {
     if (!showing_)
         return false;
-    queue_.Post([weak = std::weak_ptr(self_), ad = showing_->ad] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (ad.format == AdFormat::Rewarded)
-            (*self)->rewarded().clicked.Invoke(ad.adUnitId, ad);
-        else
-            (*self)->interstitial().clicked.Invoke(ad.adUnitId, ad);
-    });
+    PostCallback(showing_->ad.format,
+                 [ad = showing_->ad](auto& c) { c.clicked.Invoke(ad.adUnitId, ad); });
     return true;
 }
 
@@ -322,15 +299,7 @@ void HouseAdNetwork::EndShow() {
     showing_.reset();
     overlay_.reset();
     Time::SetTimeScale(pausedTimeScale_);
-    queue_.Post([weak = std::weak_ptr(self_), ad] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (ad.format == AdFormat::Rewarded)
-            (*self)->rewarded().hidden.Invoke(ad.adUnitId, ad);
-        else
-            (*self)->interstitial().hidden.Invoke(ad.adUnitId, ad);
-    });
+    PostCallback(ad.format, [ad](auto& c) { c.hidden.Invoke(ad.adUnitId, ad); });
 }
 
 }  // namespace engine

@@ -77,6 +77,9 @@ private:
     void PostDisplayFailed(AdFormat format, const std::string& unitId, AdErrorInfo error,
                            AdInfo ad);
     void EndShow();
+    // Posts `fire(callbacks)` with the format's callbacks; dropped once the network is gone.
+    template <class Fire>
+    void PostCallback(AdFormat format, Fire fire);
 
     AdSettings settings_;
     MainThreadQueue& queue_;
