@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/animation/Animation.h"
-#include "engine/audio/AudioSource.h"
+#include "bench/BenchKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registration.h"
@@ -23,19 +22,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/storage/ScopedPlayerStore.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "game/destruction/BreakableRecorder.h"
 #include "game/destruction/EntityBehaviour.h"
 #include "game/destruction/EntityStats.h"
 #include "game/level/GameEvent.h"
-#include "game/level/Level.h"
-#include "game/level/SoundList.h"
 #include "game/neighbour/AISensor.h"
 #include "game/neighbour/NeighborPrototypeBehaviour.h"
 #include "game/neighbour/WaypointContainer.h"
-#include "game/ui/FinalUI.h"
-#include "game/ui/UI.h"
 
 namespace {
 
@@ -44,14 +37,8 @@ constexpr int kColliders = 200;
 constexpr int kSeenLayer = 8;
 constexpr int kWallLayer = 7;
 
-void Set(engine::Object* object, const char* field, const engine::Value& value) {
-    const engine::ClassInfo* owner = nullptr;
-    const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
-    info->read(owner->SelfOf(object), value);
-}
-engine::Value RefTo(engine::Object* object) {
-    return engine::Value::MakeRef(object);
-}
+using bench::RefTo;
+using bench::Set;
 
 class Runner : public EntityBehaviour {
     HS_OBJECT(Runner, EntityBehaviour)
@@ -109,33 +96,9 @@ struct ChaseLevel {
 
     void Build(engine::Scene& scene) {
         using engine::GameObject;
-        GameObject* canvas = GameObject::CreateIn(scene, "UI Canvas");
-        auto* ui = canvas->AddComponent<UI>();
-        auto* finalUI = canvas->AddComponent<Quillfence::UIHandling::FinalUI>();
-        auto child = [&](const char* name) {
-            return GameObject::CreateIn(scene, name, canvas->transform());
-        };
-        ui->_reload = child("Reload")->AddComponent<engine::Button>();
-        Set(finalUI, "_retryButton", RefTo(child("Retry")->AddComponent<engine::Button>()));
-        Set(finalUI, "_continueButton", RefTo(child("Continue")->AddComponent<engine::Button>()));
-        Set(finalUI, "_winDamageLbl", RefTo(child("WinDamage")->AddComponent<engine::Text>()));
-        Set(finalUI, "_looseDamageLbl", RefTo(child("LoseDamage")->AddComponent<engine::Text>()));
-        Set(finalUI, "_winImage", RefTo(child("Win")));
-        Set(finalUI, "_loseImage", RefTo(child("Lose")));
-        Set(finalUI, "_sliderAnim", RefTo(canvas->AddComponent<engine::Animation>()));
         auto* recorder = GameObject::CreateIn(scene, "Recorder")
                              ->AddComponent<Quillfence::Environment::BreakableRecorder>();
-        GameObject* environment = GameObject::CreateIn(scene, "Environment");
-        auto* level = environment->AddComponent<Quillfence::GameMeta::Level>();
-        auto* audio = environment->AddComponent<engine::AudioSource>();
-        audio->SetPlayOnAwake(false);
-        auto* sounds = environment->AddComponent<SoundList>();
-        Set(level, "_finalUI", RefTo(finalUI));
-        Set(level, "_mainUi", RefTo(ui));
-        Set(level, "_recorder", RefTo(recorder));
-        Set(level, "_levelSoundList", RefTo(sounds));
-        Set(level, "_levelAudio", RefTo(audio));
-        Set(level, "_onGameStart", RefTo(&onGameStart));
+        bench::BuildLevelController(scene, bench::BuildLevelScreens(scene), recorder, onGameStart);
 
         GameObject* floor = GameObject::CreateIn(scene, "Floor");
         floor->transform()->SetPosition({0, -0.5f, 0});

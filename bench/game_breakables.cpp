@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/Animation.h"
+#include "bench/BenchKit.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -18,8 +18,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/storage/ScopedPlayerStore.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "game/destruction/BreakableObject.h"
 #include "game/destruction/BreakableRecorder.h"
 #include "game/destruction/EntityStats.h"
@@ -29,23 +27,15 @@
 #include "game/level/ResourceData.h"
 #include "game/level/ResourceManager.h"
 #include "game/level/SoundList.h"
-#include "game/ui/FinalUI.h"
 #include "game/ui/RewardView.h"
-#include "game/ui/UI.h"
 
 namespace {
 
 constexpr int kBreakables = 200;
 constexpr float kDt = 1.0f / 60.0f;
 
-void Set(engine::Object* object, const char* field, const engine::Value& value) {
-    const engine::ClassInfo* owner = nullptr;
-    const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
-    info->read(owner->SelfOf(object), value);
-}
-engine::Value RefTo(engine::Object* object) {
-    return engine::Value::MakeRef(object);
-}
+using bench::RefTo;
+using bench::Set;
 
 // Hits every breakable once, in one frame tick, when armed.
 class Smasher : public engine::Behaviour {
@@ -84,24 +74,9 @@ struct Assets {
 // kBreakables counted breakables.
 void BuildLevel(Assets& assets, engine::Scene& scene) {
     using engine::GameObject;
-    GameObject* canvas = GameObject::CreateIn(scene, "UI Canvas");
-    auto* ui = canvas->AddComponent<UI>();
-    auto* finalUI = canvas->AddComponent<Quillfence::UIHandling::FinalUI>();
-    auto child = [&](const char* name) {
-        return GameObject::CreateIn(scene, name, canvas->transform());
-    };
-    ui->_reload = child("Reload")->AddComponent<engine::Button>();
-    Set(finalUI, "_retryButton", RefTo(child("Retry")->AddComponent<engine::Button>()));
-    Set(finalUI, "_continueButton", RefTo(child("Continue")->AddComponent<engine::Button>()));
-    Set(finalUI, "_winDamageLbl", RefTo(child("WinDamage")->AddComponent<engine::Text>()));
-    Set(finalUI, "_looseDamageLbl", RefTo(child("LoseDamage")->AddComponent<engine::Text>()));
-    GameObject* win = child("Win");
-    GameObject* lose = child("Lose");
-    win->SetActive(false);
-    lose->SetActive(false);
-    Set(finalUI, "_winImage", RefTo(win));
-    Set(finalUI, "_loseImage", RefTo(lose));
-    Set(finalUI, "_sliderAnim", RefTo(canvas->AddComponent<engine::Animation>()));
+    const bench::LevelScreens screens = bench::BuildLevelScreens(scene);
+    screens.win->SetActive(false);
+    screens.lose->SetActive(false);
 
     GameObject* label = GameObject::CreateIn(scene, "RewardLabel");
     label->AddComponent<RewardView>();
@@ -126,20 +101,11 @@ void BuildLevel(Assets& assets, engine::Scene& scene) {
         go->AddComponent<engine::AudioSource>()->SetPlayOnAwake(false);
     }
 
-    GameObject* environment = GameObject::CreateIn(scene, "Environment");
-    auto* level = environment->AddComponent<Quillfence::GameMeta::Level>();
-    auto* audio = environment->AddComponent<engine::AudioSource>();
-    audio->SetPlayOnAwake(false);
-    auto* sounds = environment->AddComponent<SoundList>();
-    sounds->Win = assets.clip.get();
-    sounds->Lose = assets.clip.get();
-    Set(level, "_finalUI", RefTo(finalUI));
-    Set(level, "_mainUi", RefTo(ui));
-    Set(level, "_recorder", RefTo(recorder));
-    Set(level, "_levelSoundList", RefTo(sounds));
-    Set(level, "_levelAudio", RefTo(audio));
-    Set(level, "_onGameStart", RefTo(&assets.onGameStart));
-    environment->AddComponent<Smasher>();
+    const bench::LevelController controller =
+        bench::BuildLevelController(scene, screens, recorder, assets.onGameStart);
+    controller.sounds->Win = assets.clip.get();
+    controller.sounds->Lose = assets.clip.get();
+    controller.environment->AddComponent<Smasher>();
 
     // Last: the manager leaves the scene's roots when it wakes.
     GameObject::CreateIn(scene, "Resources")->AddComponent<ResourceManager>()->Resources =

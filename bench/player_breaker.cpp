@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/animation/Animation.h"
+#include "bench/BenchKit.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
@@ -21,31 +21,20 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/ScopedPlayerStore.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "game/destruction/BreakableRecorder.h"
 #include "game/level/GameEvent.h"
-#include "game/level/Level.h"
 #include "game/level/SoundList.h"
 #include "game/player/BaseballBat.h"
 #include "game/player/FurnitureBreaker.h"
 #include "game/player/ManagerAnimation.h"
-#include "game/ui/FinalUI.h"
-#include "game/ui/UI.h"
 
 namespace {
 
 constexpr int kBreakables = 100;
 constexpr float kStep = 0.02f;
 
-void Set(engine::Object* object, const char* field, const engine::Value& value) {
-    const engine::ClassInfo* owner = nullptr;
-    const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
-    info->read(owner->SelfOf(object), value);
-}
-engine::Value RefTo(engine::Object* object) {
-    return engine::Value::MakeRef(object);
-}
+using bench::RefTo;
+using bench::Set;
 
 // A level controller with what its first frame needs, a bat player at the origin and the
 // breakables on a spiral within 3.5 m of him.
@@ -81,34 +70,12 @@ struct BreakerBench {
 
     void BuildLevel(engine::Scene& scene) {
         using engine::GameObject;
-        GameObject* canvas = GameObject::CreateIn(scene, "UI Canvas");
-        auto* ui = canvas->AddComponent<UI>();
-        auto* finalUI = canvas->AddComponent<Quillfence::UIHandling::FinalUI>();
-        auto child = [&](const char* name) {
-            return GameObject::CreateIn(scene, name, canvas->transform());
-        };
-        ui->_reload = child("Reload")->AddComponent<engine::Button>();
-        Set(finalUI, "_retryButton", RefTo(child("Retry")->AddComponent<engine::Button>()));
-        Set(finalUI, "_continueButton", RefTo(child("Continue")->AddComponent<engine::Button>()));
-        Set(finalUI, "_winDamageLbl", RefTo(child("WinDamage")->AddComponent<engine::Text>()));
-        Set(finalUI, "_looseDamageLbl", RefTo(child("LoseDamage")->AddComponent<engine::Text>()));
-        Set(finalUI, "_winImage", RefTo(child("Win")));
-        Set(finalUI, "_loseImage", RefTo(child("Lose")));
-        Set(finalUI, "_sliderAnim", RefTo(canvas->AddComponent<engine::Animation>()));
+        const bench::LevelScreens screens = bench::BuildLevelScreens(scene);
         auto* recorder = GameObject::CreateIn(scene, "Recorder")
                              ->AddComponent<Quillfence::Environment::BreakableRecorder>();
-        GameObject* environment = GameObject::CreateIn(scene, "Environment");
-        auto* level = environment->AddComponent<Quillfence::GameMeta::Level>();
-        auto* audio = environment->AddComponent<engine::AudioSource>();
-        audio->SetPlayOnAwake(false);
-        auto* sounds = environment->AddComponent<SoundList>();
+        SoundList* sounds =
+            bench::BuildLevelController(scene, screens, recorder, onGameStart).sounds;
         sounds->Win = sounds->Lose = sounds->BaseballBat = clip.get();
-        Set(level, "_finalUI", RefTo(finalUI));
-        Set(level, "_mainUi", RefTo(ui));
-        Set(level, "_recorder", RefTo(recorder));
-        Set(level, "_levelSoundList", RefTo(sounds));
-        Set(level, "_levelAudio", RefTo(audio));
-        Set(level, "_onGameStart", RefTo(&onGameStart));
     }
 
     void BuildPlayer(engine::Scene& scene) {
