@@ -33,42 +33,10 @@ constexpr float kRedZoneRoll = -90.0f;
 
 // ---- footsteps ----
 
-EnemyMover::AudioController::AudioController(engine::AudioSource* audio) : _audio(audio) {
+EnemyMover::AudioController::AudioController(engine::AudioSource* audio) : FootstepAudio(audio) {
     if (const SoundList* sounds = Level::CurrentLevel->GetSoundList()) {
-        _clipSteps = sounds->Neighbor_Steps;
-        _clipStairSteps = sounds->NeighborStepsStairs;
+        SetClips(sounds->Neighbor_Steps, sounds->NeighborStepsStairs);
     }
-}
-
-void EnemyMover::AudioController::PlaySteps() {
-    if (isSteps) {
-        return;
-    }
-    PlayLoop(_clipSteps.get());
-    isSteps = true;
-    isStairSteps = false;
-}
-
-void EnemyMover::AudioController::PlayStairSteps() {
-    if (isStairSteps) {
-        return;
-    }
-    PlayLoop(_clipStairSteps.get());
-    isStairSteps = true;
-    isSteps = false;
-}
-
-void EnemyMover::AudioController::Stop() {
-    _audio->Stop();
-    isSteps = false;
-    isStairSteps = false;
-}
-
-void EnemyMover::AudioController::PlayLoop(engine::AudioClip* clip) {
-    engine::AudioSource& audio = *_audio;
-    audio.SetClip(clip);
-    audio.SetPlayOnAwake(true);
-    audio.Play();
 }
 
 // ---- mover ----

@@ -12,30 +12,17 @@
 #include "game/player/AnimationType.h"
 #include "game/player/CharacterMoverLogic.h"
 #include "game/player/EnemyAnimation.h"
+#include "game/player/FootstepAudio.h"
 
 // Moves the neighbour's rigid body where his mover logic wants to go: walks, runs the chase,
 // turns, climbs stairs along their surface, plays his footsteps and asks for his animations.
 class EnemyMover : public engine::Behaviour {
     HS_OBJECT(EnemyMover, engine::Behaviour)
 
-    // The footsteps: one looping clip for floors, another for stairs.
-    class AudioController {
+    // The footsteps: the level's neighbour step clips, one for floors, another for stairs.
+    class AudioController : public FootstepAudio {
     public:
         explicit AudioController(engine::AudioSource* audio);
-        // Each starts its loop only when it is not already the one playing.
-        void PlaySteps();
-        void PlayStairSteps();
-        void Stop();
-
-        bool isSteps = false;
-        bool isStairSteps = false;
-
-    private:
-        void PlayLoop(engine::AudioClip* clip);
-
-        engine::Ref<engine::AudioSource> _audio;
-        engine::Ref<engine::AudioClip> _clipSteps;
-        engine::Ref<engine::AudioClip> _clipStairSteps;
     };
 
     // Shorter wished directions than this leave him standing.

@@ -81,41 +81,10 @@ std::string GeneralNumber(float value) {
 
 // ---- footsteps ----
 
-ShootCharacterMover::AudioController::AudioController(engine::AudioSource* audio) : _audio(audio) {
+ShootCharacterMover::AudioController::AudioController(engine::AudioSource* audio)
+    : FootstepAudio(audio) {
     const SoundList& sounds = LevelSounds();
-    _clipSteps = sounds.Steps;
-    _clipStairSteps = sounds.StepsOnStairs;
-}
-
-void ShootCharacterMover::AudioController::PlayClip(engine::AudioClip* clip) {
-    engine::AudioSource& audio = *_audio;
-    audio.SetClip(clip);
-    audio.SetPlayOnAwake(true);
-    audio.Play();
-}
-
-void ShootCharacterMover::AudioController::PlaySteps() {
-    if (isSteps) {
-        return;
-    }
-    PlayClip(_clipSteps.get());
-    isSteps = true;
-    isStairSteps = false;
-}
-
-void ShootCharacterMover::AudioController::PlayStairSteps() {
-    if (isStairSteps) {
-        return;
-    }
-    PlayClip(_clipStairSteps.get());
-    isStairSteps = true;
-    isSteps = false;
-}
-
-void ShootCharacterMover::AudioController::Stop() {
-    _audio->Stop();
-    isSteps = false;
-    isStairSteps = false;
+    SetClips(sounds.Steps, sounds.StepsOnStairs);
 }
 
 // ---- mover ----

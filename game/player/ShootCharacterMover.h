@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "game/player/FootstepAudio.h"
 
 namespace engine {
 class AudioClip;
@@ -24,24 +25,10 @@ class ShootCharacterMover : public engine::Behaviour {
     HS_OBJECT(ShootCharacterMover, engine::Behaviour)
 
     // Plays the walking or the stairs footsteps on one source, each started once.
-    class AudioController {
+    class AudioController : public FootstepAudio {
     public:
         // Takes the clips "Steps" and "StepsOnStairs" from the current level's sound list.
         explicit AudioController(engine::AudioSource* audio);
-
-        void PlaySteps();
-        void PlayStairSteps();
-        void Stop();
-
-        bool isSteps = false;
-        bool isStairSteps = false;
-
-    private:
-        void PlayClip(engine::AudioClip* clip);
-
-        engine::Ref<engine::AudioSource> _audio;
-        engine::Ref<engine::AudioClip> _clipSteps;
-        engine::Ref<engine::AudioClip> _clipStairSteps;
     };
 
     ShootCharacterMover();
