@@ -8,9 +8,11 @@
 #include "engine/core/Registration.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "tests/engine/core/FrameProbe.h"
 
 using namespace engine;
 using testkit::ControllerBuilder;
+using testkit::FrameProbe;
 using testkit::Journal;
 using P = AnimatorControllerParameterType;
 using M = AnimatorConditionMode;
@@ -18,16 +20,6 @@ using M = AnimatorConditionMode;
 namespace {
 
 constexpr float kDt = 0.02f;
-
-// Runs test code in Update and LateUpdate, to see where the animators fall in the frame.
-class FrameProbe : public Behaviour {
-    HS_OBJECT(FrameProbe, Behaviour)
-public:
-    void Update() override { onUpdate(); }
-    void LateUpdate() override { onLateUpdate(); }
-    std::function<void()> onUpdate = [] {}, onLateUpdate = [] {};
-};
-HS_DEFINE(FrameProbe, "FrameProbe") {}
 
 class AnimatorTest : public ::testing::Test {
 protected:

@@ -10,8 +10,10 @@
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshGeometry.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "tests/engine/core/FrameProbe.h"
 
 using namespace engine;
+using testkit::FrameProbe;
 
 namespace {
 
@@ -25,16 +27,6 @@ NavMeshGeometry Floor(bool crate) {
         g.AddBox(Matrix4x4::identity, {-5, 1, 4}, {3, 2, 0.5f});
     return g;
 }
-
-// Runs test code in Update and LateUpdate, to see where the agents fall in the frame.
-class FrameProbe : public Behaviour {
-    HS_OBJECT(FrameProbe, Behaviour)
-public:
-    void Update() override { onUpdate(); }
-    void LateUpdate() override { onLateUpdate(); }
-    std::function<void()> onUpdate = [] {}, onLateUpdate = [] {};
-};
-HS_DEFINE(FrameProbe, "FrameProbe") {}
 
 class NavMeshAgentTest : public ::testing::Test {
 protected:

@@ -9,8 +9,10 @@
 #include "engine/tween/TweenAlphaTargets.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/core/FrameProbe.h"
 
 using namespace engine;
+using testkit::FrameProbe;
 
 namespace {
 
@@ -29,16 +31,6 @@ float TintAlpha(const Tint& t) {
 void SetTintAlpha(Tint& t, float a) {
     t.alpha = a;
 }
-
-// Runs test code in Update and LateUpdate, to see where the tweens fall in the frame.
-class FrameProbe : public Behaviour {
-    HS_OBJECT(FrameProbe, Behaviour)
-public:
-    void Update() override { onUpdate(); }
-    void LateUpdate() override { onLateUpdate(); }
-    std::function<void()> onUpdate = [] {}, onLateUpdate = [] {};
-};
-HS_DEFINE(FrameProbe, "FrameProbe") {}
 
 class TweenTest : public ::testing::Test {
 protected:
