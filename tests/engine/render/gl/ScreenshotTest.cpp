@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "tests/engine/render/gl/HiddenWindow.h"
 
 using namespace engine;
 
@@ -52,10 +53,7 @@ void WriteSmoothedNormals(Mesh& mesh) {
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowSettings settings;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = Window::Open(settings);
+        window = testkit::OpenHiddenWindow();
         runtime = std::make_unique<Runtime>();
         system = &runtime->GetOrAdd<RenderSystem>();
         system->UseWindow(*window);

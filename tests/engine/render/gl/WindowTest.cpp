@@ -11,6 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/render/WindowLoop.h"
+#include "tests/engine/render/gl/HiddenWindow.h"
 
 using namespace engine;
 
@@ -20,10 +21,7 @@ namespace {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowSettings settings;
-        settings.hidden = true;
-        settings.vsync = false;
-        window = Window::Open(settings);
+        window = testkit::OpenHiddenWindow();
         runtime = std::make_unique<Runtime>();
         runtime->GetOrAdd<InputSystem>();
         runtime->GetOrAdd<RenderSystem>().UseWindow(*window);

@@ -17,6 +17,7 @@
 #include "engine/render/Window.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "game/destruction/MyOutline.h"
+#include "tests/engine/render/gl/HiddenWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +28,9 @@ namespace {
 TEST(TestLevelScreenshotTest, FurnitureOutlinesShowThroughTheRoom) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    engine::WindowSettings settings;
-    settings.hidden = true;
-    settings.vsync = false;
     std::unique_ptr<engine::Window> window;
     try {
-        window = engine::Window::Open(settings);
+        window = testkit::OpenHiddenWindow();
     } catch (const engine::WindowError& e) {
         GTEST_SKIP() << "no window here: " << e.what();
     }
