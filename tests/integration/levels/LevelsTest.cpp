@@ -1,6 +1,7 @@
 // The ten shipped level scenes: they load and validate, grow from house to house, two of them
-// play the entity line, and each one is lost by walking into the neighbour, after which the
-// retry plays the same scene again.
+// play the entity line, the upper storeys are reached by the stairs, every clip moves parts its
+// figure has and calls methods that exist, and each one is lost by walking into the neighbour,
+// after which the retry plays the same scene again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,10 @@
 #include "app/Bot.h"
 #include "app/BuildList.h"
 #include "app/ContentValidator.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -32,6 +37,7 @@
 #include "game/level/Level.h"
 #include "game/neighbour/EnemyMoverLogic.h"
 #include "game/neighbour/NeighborPrototypeBehaviour.h"
+#include "game/player/AnimationEvent.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 
@@ -156,6 +162,101 @@ TEST(LevelsTest, HousesGrowFromLevelToLevel) {
     EXPECT_LE(withEntities, kLevels / 2);
     EXPECT_EQ(sounds.size(), 11u);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// A storey is the stairs' reason to be there: on every level with stairs some counted furniture
+// stands upstairs, and the walkable mesh of the house leads from the player's start up to it.
+TEST(LevelsTest, StairsLeadUpToFurnitureOnTheUpperFloor) {
+    LevelWorld w;
+    int climbed = 0;
+    for (int index = 1; index <= kLevels; ++index) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        ASSERT_NE(w.Open(index), nullptr);
+        if (engine::GameObject::FindGameObjectsWithTag("Stairs").empty())
+            continue;
+        std::unique_ptr<engine::NavMeshData> mesh =
+            Bot::BakeHouse(*Level::CurrentLevel->gameObject()->scene());
+        ASSERT_TRUE(mesh);
+        engine::GameObject* player = Player();
+        ASSERT_NE(player, nullptr);
+        const Vector3 start =
+            player->transform()->position() - Vector3(0, EntityLine() ? 1.0f : 0.0f, 0);
+        int upstairs = 0;
+        int reached = 0;
+        for (const BreakableObject* p : engine::Object::FindObjectsOfType<BreakableObject>()) {
+            const Vector3 at = p->transform()->position();
+            if (p->IgnoreRecorder() || at.y < 2.0f)
+                continue;
+            ++upstairs;
+            // The piece's own bulk is left out of the mesh: its foot is walkable.
+            engine::NavMeshPath path;
+            if (mesh->CalculatePath(start, at, path) &&
+                path.status() == engine::NavMeshPathStatus::PathComplete)
+                ++reached;
+        }
+        EXPECT_GT(upstairs, 0);
+        EXPECT_EQ(reached, upstairs);
+        climbed += upstairs > 0 && reached == upstairs ? 1 : 0;
+    }
+    EXPECT_GE(climbed, 3);
+}
+
+// Every clip of every animated thing in the houses: its curves name parts the figure has, and
+// its events name methods of the figure's behaviours; an event passed on by the figure's
+// receiver names a method of the behaviour the receiver hands it to.
+TEST(LevelsTest, ClipsMoveExistingPartsAndCallExistingMethods) {
+    LevelWorld w;
+    for (int index = 1; index <= kLevels; ++index) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        ASSERT_NE(w.Open(index), nullptr);
+        int clips = 0;
+        auto check = [&](const engine::Component& owner, const engine::AnimationClip& clip) {
+            ++clips;
+            const std::string where = owner.gameObject()->name() + ": clip '" + clip.name() + "'";
+            for (const engine::AnimationClipCurve& curve : clip.curves())
+                EXPECT_TRUE(curve.path.empty() || owner.transform()->Find(curve.path) != nullptr)
+                    << where << " animates missing part '" << curve.path << "'";
+            for (const engine::AnimationClipEvent& event : clip.events()) {
+                const auto receivers = owner.gameObject()->GetComponents<engine::Behaviour>();
+                EXPECT_TRUE(std::any_of(receivers.begin(), receivers.end(),
+                                        [&](auto* b) {
+                                            return b->GetClassInfo().FindMethod(
+                                                       event.functionName) != nullptr;
+                                        }))
+                    << where << " calls '" << event.functionName << "'";
+                if (event.functionName != "InvokeMethod")
+                    continue;
+                const auto* relay = owner.gameObject()->GetComponent<AnimationEvent>();
+                ASSERT_NE(relay, nullptr) << where;
+                const engine::ClassInfo* declared = nullptr;
+                const engine::FieldInfo* field =
+                    relay->GetClassInfo().FindField("_invokable", &declared);
+                ASSERT_NE(field, nullptr);
+                const auto* target = dynamic_cast<const engine::Behaviour*>(
+                    field->write(declared->SelfOf(relay)).AsRef());
+                ASSERT_NE(target, nullptr)
+                    << where << " passes '" << event.stringParameter << "' on to nobody";
+                const engine::MethodInfo* method =
+                    target->GetClassInfo().FindMethod(event.stringParameter);
+                EXPECT_TRUE(method != nullptr && method->arity == 0)
+                    << where << " passes '" << event.stringParameter << "' on to "
+                    << target->GetClassInfo().name();
+            }
+        };
+        for (const engine::Animator* animator :
+             engine::Object::FindObjectsOfType<engine::Animator>(true)) {
+            ASSERT_NE(animator->controller(), nullptr) << animator->gameObject()->name();
+            for (const auto& layer : animator->controller()->layers)
+                for (const auto& state : layer.states)
+                    if (state.clip != nullptr)
+                        check(*animator, *state.clip);
+        }
+        for (const engine::Animation* animation :
+             engine::Object::FindObjectsOfType<engine::Animation>(true))
+            if (animation->clip() != nullptr)
+                check(*animation, *animation->clip());
+        EXPECT_GT(clips, 0);
+    }
 }
 
 // Drags the player along the house's mesh toward the neighbour, as a careless finger would.
