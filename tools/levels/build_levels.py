@@ -39,15 +39,28 @@ STAIRS_RUN = 6
 STAIRS_WIDTH = 2
 CAMERA_PITCH = 50.0
 CAMERA_DISTANCE = 17.6
+# Metres of screen height the view's centre lies ahead of the player: the follow camera keeps
+# its start offset, so the player stays in the lower half with the house ahead in view.
+CAMERA_LEAD = 2.2
 BREAKABLE_LAYER = 6
 SOLID_LAYER = 7
 
 WALLS = "#w"
+# Decorations with a solid body and how many cells they reach to each side of their own.
+SOLID_DECOR = {"O": 1, "T": 1, "B": 1, "V": 1, "C": 0}
 FLOORISH = ".PdzS123456789"
 
 
 class PlanError(Exception):
     pass
+
+
+def camera_position(start):
+    """The camera's start point, CAMERA_DISTANCE from the player: turned up from its line of
+    sight until the player shows CAMERA_LEAD metres below the middle of the view."""
+    elevation = math.radians(CAMERA_PITCH) + math.asin(CAMERA_LEAD / CAMERA_DISTANCE)
+    return [r(start[0]), r(start[1] + CAMERA_DISTANCE * math.sin(elevation)),
+            r(start[2] - CAMERA_DISTANCE * math.cos(elevation))]
 
 
 def r(v):
@@ -211,11 +224,12 @@ class SceneWriter:
         cols = len(g0[0])
         wall_mat = self.plan.get("walls", "WallCream")
 
-        # The yard: one solid ground slab under the whole plot.
-        margin = 8
+        # The yard: one solid ground slab under the whole plot, reaching far behind the house,
+        # where the camera looks when the player stands at the back wall.
+        margin, behind = 8, 20
         kids.append({"prefab": "prefabs/level/Floor.json", "id": self.uid("ground"), "name": "Ground",
-                     "transform": {"position": [r((cols - 1) / 2), -0.25, r(-(rows - 1) / 2)],
-                                   "scale": [cols + 2 * margin, 0.5, rows + 2 * margin]}})
+                     "transform": {"position": [r((cols - 1) / 2), -0.25, r((behind - margin - (rows - 1)) / 2)],
+                                   "scale": [cols + 2 * margin, 0.5, rows + margin + behind]}})
 
         rooms = self.rooms(g0, g1)
         palette = self.plan.get("floors", "FloorOak").split()
@@ -502,6 +516,12 @@ class SceneWriter:
                 for c, ch in enumerate(row):
                     if ch in WALLS or ch == "S" or (ch.isalpha() and ch.islower() and ch not in "dwz"):
                         cells.add((c, rr))
+                    elif ch in SOLID_DECOR:
+                        # Solid decorations stand along their wall, a cell to either side.
+                        yaw, _ = self.facing(grid, c, rr)
+                        along = (1, 0) if yaw in (0, 180) else (0, 1)
+                        for k in range(-SOLID_DECOR[ch], SOLID_DECOR[ch] + 1):
+                            cells.add((c + along[0] * k, rr + along[1] * k))
             blocked[storey] = cells
         storey_of = {}
         for ch, c, rr, base in points:
@@ -536,9 +556,7 @@ class SceneWriter:
         eye = self.plan.options("eye")
         eye_width = float(eye.get("width", "3"))
         eye_length = float(eye.get("length", "5"))
-        pitch = math.radians(CAMERA_PITCH)
-        cam_offset = [0.0, r(CAMERA_DISTANCE * math.sin(pitch)), r(-CAMERA_DISTANCE * math.cos(pitch))]
-        cam_pos = [r(start[0] + cam_offset[0]), r(start[1] + cam_offset[1]), r(start[2] + cam_offset[2])]
+        cam_pos = camera_position(start)
 
         self.objects.append({
             "prefab": "prefabs/level/CameraRig.json", "id": "camera",
@@ -580,6 +598,11 @@ class SceneWriter:
                 {"component": "EnemyMover", "fields": {"_speed": float(n.get("speed", "2.5"))}},
                 {"target": self.catalog["neighbourEye"], "component": "BoxCollider", "fields": {
                     "center": [0, 0, r(eye_length / 2)], "size": [eye_width, 2, eye_length]}},
+                # The red zone on the floor shows what the eye sees: its mesh is 7 m long
+                # (local x, turned forward) and 4 m wide.
+                {"target": "redZone", "transform": {
+                    "position": [0, 0.03, r(eye_length / 2)],
+                    "scale": [r(eye_length / 7), r(eye_width / 4), 1]}},
                 {"target": self.catalog["neighbourEye"], "component": "EnemyEye", "fields": {
                     "_trigger": {"ref": "player"},
                     "OnNoticed": [{"target": {"ref": "environment", "component": "Level"},
@@ -645,9 +668,14 @@ class SceneWriter:
                     "Event": {"asset": "prefabs/ui/events/RewardedGranted.json"},
                     "Response": [{"target": {"ref": "environment", "component": "Level"},
                                   "method": "ChangePlayer"}]}}]})
+        # The joystick player's first touch puts the tutorial away (the drag player's mover
+        # does it on the level line).
+        dismiss = [{"type": "Animation", "fields": {
+            "clip": {"asset": "prefabs/level/anim/TutorDismiss.clip.json"},
+            "playAutomatically": False}}] if entity else []
         self.objects.append({
             "prefab": "prefabs/ui/HUD.json", "id": "hud",
-            "components": [{"type": "FinalUI", "fields": {
+            "components": dismiss + [{"type": "FinalUI", "fields": {
                 "_retryButton": {"ref": "final/retry", "component": "Button"},
                 "_continueButton": {"ref": "final/continue", "component": "Button"},
                 "_winImage": {"ref": "final/win"},
@@ -689,9 +717,7 @@ class SceneWriter:
     # ---- the entity line --------------------------------------------------------------------
 
     def camera(self, start, components):
-        pitch = math.radians(CAMERA_PITCH)
-        cam_pos = [r(start[0]), r(start[1] + CAMERA_DISTANCE * math.sin(pitch)),
-                   r(start[2] - CAMERA_DISTANCE * math.cos(pitch))]
+        cam_pos = camera_position(start)
         return {"prefab": "prefabs/level/CameraRig.json", "id": "camera",
                 "transform": {"position": cam_pos, "rotation": [CAMERA_PITCH, 0, 0]},
                 "components": components,
@@ -764,7 +790,8 @@ class SceneWriter:
 
         ev = "prefabs/entity/events/"
         return {"id": "listeners", "name": "Level Wiring", "components": [
-            listen(ev + "OnPlayerInput.json", call("environment", "Level", "StartGame")),
+            listen(ev + "OnPlayerInput.json", call("environment", "Level", "StartGame"),
+                   call("hud", "Animation", "Play")),
             listen("events/OnGameStart.json",
                    call("neighbour", "NeighborPrototypeBehaviour", "UnlockAllStates")),
             listen("events/OnGameLoose.json", call("hud", "FinalUI", "ShowLoose")),
@@ -781,12 +808,14 @@ class SceneWriter:
         return {"id": "joystick", "name": "Joystick", "components": [
             {"type": "RectTransform", "fields": {"_anchorMin": [0.5, 0.5], "_anchorMax": [0.5, 0.5],
                                                  "_anchoredPosition": [0, 0], "_sizeDelta": [260, 260]}},
-            {"type": "UiImage", "fields": {"_color": "#ffffff00", "_cornerRadius": 130, "_raycastTarget": False}},
+            {"type": "UiImage", "fields": {"_color": "#ffffff00", "_raycastTarget": False,
+                                           "_sprite": {"asset": "prefabs/ui/sprites/joystick.png"}}},
             {"type": "Joystick", "fields": {"_handle": {"ref": "knob", "component": "RectTransform"}, "_handleRange": 1}}],
             "children": [{"id": "knob", "name": "Knob", "components": [
                 {"type": "RectTransform", "fields": {"_anchorMin": [0.5, 0.5], "_anchorMax": [0.5, 0.5],
                                                      "_anchoredPosition": [0, 0], "_sizeDelta": [110, 110]}},
-                {"type": "UiImage", "fields": {"_color": "#ffffff00", "_cornerRadius": 55, "_raycastTarget": False}}]}]}
+                {"type": "UiImage", "fields": {"_color": "#ffffff00", "_raycastTarget": False,
+                                               "_sprite": {"asset": "prefabs/ui/sprites/knob.png"}}}]}]}
 
     def hide_button(self, id, name, caption, hide):
         calls = [{"target": {"ref": "player", "component": "PlayerBehaviour"}, "method": "HideIn" if hide else "HideOut"},
@@ -797,7 +826,7 @@ class SceneWriter:
         x = 200 if hide else -200
         return {"id": id, "name": name, "components": [
             {"type": "RectTransform", "fields": {"_anchorMin": [0 if hide else 1, 0], "_anchorMax": [0 if hide else 1, 0],
-                                                 "_anchoredPosition": [x, 330], "_sizeDelta": [300, 130]}},
+                                                 "_anchoredPosition": [x, 110], "_sizeDelta": [300, 130]}},
             {"type": "UiImage", "fields": {"_color": "#2b3142e6", "_cornerRadius": 40}},
             {"type": "Button", "fields": {"_interactable": False, "_onClick": calls}}],
             "children": [{"id": id + "Label", "name": "Label", "components": [

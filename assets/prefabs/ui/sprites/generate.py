@@ -2,7 +2,8 @@
 """Draws the HUD's icon sprites: white shapes on transparency (the images tint them).
 
 Run from this folder: python3 generate.py. Shapes are point-in-shape tests sampled 4 x 4 per
-pixel, so edges come out smooth at any size the HUD draws them.
+pixel, so edges come out smooth at any size the HUD draws them; a test may also answer with a
+coverage between 0 and 1 for see-through parts.
 """
 import math
 import struct
@@ -41,7 +42,7 @@ def render(path, width, height, inside):
                 for sx in range(SAMPLES):
                     x = (px + (sx + 0.5) / SAMPLES) / width
                     y = (py + (sy + 0.5) / SAMPLES) / height
-                    hits += 1 if inside(x, y) else 0
+                    hits += float(inside(x, y))
             row.append(round(255 * hits / (SAMPLES * SAMPLES)))
         rows.append(row)
     write_png(path, width, height, rows)
@@ -108,6 +109,24 @@ rifle = union(
 skip = union(polygon([(0.14, 0.14), (0.5, 0.5), (0.14, 0.86), (0.3, 0.86), (0.66, 0.5), (0.3, 0.14)]),
              polygon([(0.46, 0.14), (0.82, 0.5), (0.46, 0.86), (0.62, 0.86), (0.98, 0.5), (0.62, 0.14)]))
 
+
+
+def joystick_base(x, y):
+    """A see-through disc inside a solid rim: the pad the thumb moves in."""
+    r = math.hypot(x - 0.5, y - 0.5)
+    if r > 0.49:
+        return 0.0
+    return 1.0 if r > 0.43 else 0.28
+
+
+def joystick_knob(x, y):
+    """A solid thumb with a see-through ring around it."""
+    r = math.hypot(x - 0.5, y - 0.5)
+    if r > 0.49:
+        return 0.0
+    return 0.95 if r < 0.38 else 0.45
+
+
 if __name__ == "__main__":
     render("arrow.png", 128, 128, arrow)
     render("reload.png", 128, 128, reload_icon)
@@ -115,3 +134,5 @@ if __name__ == "__main__":
     render("rays.png", 256, 256, rays)
     render("rifle.png", 256, 128, rifle)
     render("skip.png", 128, 128, skip)
+    render("joystick.png", 256, 256, joystick_base)
+    render("knob.png", 128, 128, joystick_knob)

@@ -1,6 +1,7 @@
-// Windowed pictures of three houses played by the bot: at the start, in the middle of the
-// smashing and on the win screen. They are kept as artifacts for people to judge; the test
-// checks that each one was drawn and is not a blank frame.
+// Windowed pictures of three houses played by the bot (the first, an entity-line farmhouse and
+// the mansion): at the start, in the middle of the smashing and on the win screen with its
+// confetti. They are kept as artifacts for people to judge; the test checks that each one was
+// drawn and is not a blank frame.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedPointer.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -50,14 +52,16 @@ public:
         engine::AssetDatabase::SetDefaultRoot(assets);
         engine::AssetDatabase::InstallSceneLoader();
         rt_.GetOrAdd<engine::RenderSystem>().UseHeadless();
-        rt_.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
     }
     ~Shooter() { engine::SceneManager::SetSceneLoader({}); }
 
     void Open(int index) {
+        rt_.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
         engine::SceneManager::LoadScene(index);
         rt_.Step(1.0f / 60.0f);
     }
+    // The finger leaves the screen: the win card stays up instead of being tapped away.
+    void LetGo() { rt_.GetOrAdd<engine::InputSystem>().Use<engine::ScriptedPointer>(); }
     bool PlayUntil(const std::function<bool()>& done, int maxFrames) {
         return rt_.StepUntil(done, maxFrames);
     }
@@ -98,18 +102,22 @@ void ExpectAPicture(const fs::path& file) {
 TEST(ScreenshotsTest, ThreeHousesAtTheStartMidSmashAndOnTheWinScreen) {
     fs::create_directories(HS_ARTIFACTS);
     Shooter shooter;
-    for (int index : {1, 3, 4}) {
+    // Simulated seconds the bot may take for half a house, tries included.
+    constexpr int kPatience = 60 * 600;
+    for (int index : {1, 5, 10}) {
         SCOPED_TRACE("level " + std::to_string(index));
         const std::string name = "level" + std::to_string(index);
         shooter.Open(index);
-        shooter.PlayUntil([] { return false; }, 60);
+        shooter.PlayUntil([] { return false; }, 10);
         ExpectAPicture(shooter.Shoot(name + "-start"));
         const int half = Standing() / 2;
-        ASSERT_TRUE(shooter.PlayUntil([&] { return Standing() <= half; }, 60 * 150));
+        ASSERT_TRUE(shooter.PlayUntil([&] { return Standing() <= half; }, kPatience));
         ExpectAPicture(shooter.Shoot(name + "-smash"));
-        ASSERT_TRUE(shooter.PlayUntil(WinShown, 60 * 150));
-        // The card has slid in; the bot taps continue a little later.
-        shooter.PlayUntil([] { return false; }, 36);
+        ASSERT_TRUE(shooter.PlayUntil(WinShown, kPatience));
+        shooter.LetGo();
+        // The card has slid in and the camera's confetti has burst twice.
+        shooter.PlayUntil([] { return false; }, 150);
+        ASSERT_TRUE(WinShown());
         ExpectAPicture(shooter.Shoot(name + "-win"));
     }
 }
