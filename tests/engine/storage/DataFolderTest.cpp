@@ -9,10 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/engine/storage/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::DataFolder;
+using testkit::TempFolder;
 
 namespace {
 

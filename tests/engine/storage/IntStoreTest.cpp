@@ -10,13 +10,14 @@
 #include <iterator>
 #include <limits>
 
-#include "TempFolder.h"
 #include "engine/core/Log.h"
+#include "tests/engine/storage/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::IntStore;
 using engine::LogCapture;
 using engine::LogLevel;
+using testkit::TempFolder;
 
 namespace {
 

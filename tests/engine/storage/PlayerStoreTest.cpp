@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
 #include "engine/storage/ScopedPlayerStore.h"
+#include "tests/engine/storage/TempFolder.h"
 
 using engine::IntStore;
 using engine::PlayerStore;
 using engine::ScopedPlayerStore;
+using testkit::TempFolder;
 
 TEST(PlayerStoreTest, FacadeUsesTheInstalledStoreAndScopesRestoreThePrevious) {
     ScopedPlayerStore outer;

@@ -1,12 +1,28 @@
 #pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
-/// A fresh folder under the test temp dir, removed with its contents at the end.
+namespace testkit {
+
+/// A fresh folder under the test temp dir, removed with its contents at the end (its
+/// permissions given back first, for tests that take them away).
 class TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
+    TempFolder() {
+        std::string pattern = ::testing::TempDir() + "hs-test-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -16,3 +32,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+}  // namespace testkit

@@ -24,22 +24,14 @@
 #include "game/effects/LayerTest.h"
 #include "game/effects/MoveUpFX.h"
 #include "game/effects/ParticleInvoker.h"
+#include "tests/game/DesignerFields.h"
 
 namespace {
 
 using namespace New_Logic::Tweens;
 using engine::Value;
-
-void SetField(engine::Object* object, std::string_view field, const Value& value) {
-    const engine::ClassInfo* owner = nullptr;
-    const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
-    ASSERT_NE(info, nullptr) << field;
-    info->read(owner->SelfOf(object), value);
-}
-
-Value Ref(engine::Object* o) {
-    return Value::MakeRef(o);
-}
+using hs_test::RefTo;
+using hs_test::SetField;
 
 /// A headless world stepped in tenths of a second; the effects sit on one object.
 class Effects : public ::testing::Test {
@@ -100,7 +92,7 @@ TEST_F(Effects, FadesRunFromTheCurrentAlphaOnGraphicsAndSpritesThenComplete) {
                 fx = Effect<AlphaEmersionFX>();
                 SetField(fx, "_emersionSpeed", 1.0f);
             }
-            SetField(fx, "_graphic", Ref(picture));
+            SetField(fx, "_graphic", RefTo(picture));
             fx->Play();
             EXPECT_EQ(Began(fx), 1);
             rt.StepFrames(5, kDt);
@@ -121,7 +113,7 @@ TEST_F(Effects, AFadeOfSomethingElseOnlyAnnouncesItsStart) {
     auto* fx = Effect<AlphaDisolutionFX>();
     SetField(fx, "_disolutionSpeed", 0.2f);
     fx->Play();  // nothing assigned
-    SetField(fx, "_graphic", Ref(camera));
+    SetField(fx, "_graphic", RefTo(camera));
     fx->Play();
     rt.StepFrames(10, kDt);
     EXPECT_EQ(Began(fx), 2);
@@ -132,7 +124,7 @@ TEST_F(Effects, AFadeThatOutlivesItsEffectEndsQuietly) {
     engine::Component* picture = Picture(true, 1.0f);
     auto* fx = Effect<AlphaDisolutionFX>(engine::GameObject::Create("Short-lived"));
     SetField(fx, "_disolutionSpeed", 0.5f);
-    SetField(fx, "_graphic", Ref(picture));
+    SetField(fx, "_graphic", RefTo(picture));
     fx->Play();
     engine::Object::Destroy(fx->gameObject());
     rt.StepFrames(10, kDt);
@@ -192,8 +184,8 @@ TEST_F(Effects, OnlyTheDissolutionPlaysAtItsCreation) {
         fx[3] = Effect<MoveUpFX>(g);
         for (TweenFX* f : fx)
             SetField(f, "_playOnAwake", true);
-        SetField(fx[0], "_graphic", Ref(picture));
-        SetField(fx[1], "_graphic", Ref(picture));
+        SetField(fx[0], "_graphic", RefTo(picture));
+        SetField(fx[1], "_graphic", RefTo(picture));
         rt.Awaken(g);
         EXPECT_EQ(g->transform()->position(), engine::Vector3::zero);
     }
@@ -209,10 +201,10 @@ TEST_F(Effects, ChainedByTheirCallbackLists) {
     auto* wait = Effect<DelayFX>();
     auto* in = Effect<AlphaEmersionFX>();
     SetField(out, "_disolutionSpeed", 0.5f);
-    SetField(out, "_graphic", Ref(picture));
+    SetField(out, "_graphic", RefTo(picture));
     SetField(wait, "_delay", 1.0f);
     SetField(in, "_emersionSpeed", 0.5f);
-    SetField(in, "_graphic", Ref(picture));
+    SetField(in, "_graphic", RefTo(picture));
     // As a scene file wires them: persistent calls by method name.
     out->OnComplete.persistentCalls.push_back({wait, "Play", false, {}});
     wait->OnComplete.persistentCalls.push_back({in, "Play", false, {}});
@@ -261,10 +253,10 @@ protected:
         source = host->AddComponent<engine::AudioSource>();
         source->SetPlayOnAwake(false);
         invoker = host->AddComponent<ParticleInvoker>();
-        SetField(invoker, "_particles", Value(Value::Array{Ref(systems[0]), Ref(systems[1])}));
+        SetField(invoker, "_particles", Value(Value::Array{RefTo(systems[0]), RefTo(systems[1])}));
         SetField(invoker, "_delay", 1.0f);
-        SetField(invoker, "_sound", Ref(clip.get()));
-        SetField(invoker, "_source", Ref(source));
+        SetField(invoker, "_sound", RefTo(clip.get()));
+        SetField(invoker, "_source", RefTo(source));
         rt.Step(kDt);
     }
     size_t Voices() { return rt.GetOrAdd<engine::AudioSystem>().mixer().voiceCount(); }
@@ -299,7 +291,7 @@ TEST_F(Particles, PlayAgainRestartsFromTheStartDelay) {
 }
 
 TEST_F(Particles, WithoutASourceTheyPlaySilentlyAndAnEmptyListPlaysNothing) {
-    SetField(invoker, "_source", Ref(nullptr));
+    SetField(invoker, "_source", RefTo(nullptr));
     invoker->Play();
     rt.StepFrames(40, kDt);
     EXPECT_TRUE(systems[0]->isPlaying());
@@ -308,7 +300,7 @@ TEST_F(Particles, WithoutASourceTheyPlaySilentlyAndAnEmptyListPlaysNothing) {
 
     for (auto* p : systems)
         p->Stop(true);
-    SetField(invoker, "_source", Ref(source));
+    SetField(invoker, "_source", RefTo(source));
     SetField(invoker, "_particles", Value(Value::Array{}));
     invoker->Play();
     rt.StepFrames(40, kDt);

@@ -47,22 +47,9 @@
 #include "game/ui/FinalUI.h"
 #include "game/ui/RewardView.h"
 #include "game/ui/UI.h"
+#include "tests/game/DesignerFields.h"
 
 namespace hs_test {
-
-// Sets a registered designer field the way a scene file does.
-inline void SetField(engine::Object* object, std::string_view field, const engine::Value& value) {
-    const engine::ClassInfo* owner = nullptr;
-    const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
-    if (info == nullptr) {
-        throw std::logic_error("no field " + std::string(field) + " on " + object->name());
-    }
-    info->read(owner->SelfOf(object), value);
-}
-
-inline engine::Value RefTo(engine::Object* object) {
-    return engine::Value::MakeRef(object);
-}
 
 // An interstitial that is ready on demand.
 class TestAds : public AdsManager {

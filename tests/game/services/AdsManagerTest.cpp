@@ -16,8 +16,8 @@ using hud_test::HudWorld;
 using hud_test::LevelScene;
 using services_test::FakeAdNetwork;
 
-const std::string kInterstitial = hud_test::QuickAds().interstitialAdUnitId;
-const std::string kRewarded = hud_test::QuickAds().rewardedAdUnitId;
+const std::string kInterstitial = hud_test::TestAdSettings().interstitialAdUnitId;
+const std::string kRewarded = hud_test::TestAdSettings().rewardedAdUnitId;
 
 /// Level scenes whose ads come from a network the test drives; frames are a quarter second.
 class Ads : public ::testing::Test {
@@ -66,7 +66,7 @@ TEST_F(Ads, StartTheSdkWithTheConfiguredKeyAndAnswerEachReportOnce) {
     Open(1);
     ASSERT_EQ(fake->keys.size(), 2u) << "the manager and the analytics handler";
     for (const auto& key : fake->keys)
-        EXPECT_EQ(key, hud_test::QuickAds().sdkKey);
+        EXPECT_EQ(key, hud_test::TestAdSettings().sdkKey);
     EXPECT_EQ(fake->Count("init"), 2);
     EXPECT_EQ(fake->Count("loadInterstitial"), 1);
     EXPECT_EQ(fake->Count("loadRewarded"), 1);
@@ -80,7 +80,7 @@ TEST_F(Ads, StartTheSdkWithTheConfiguredKeyAndAnswerEachReportOnce) {
     int lines = 0;
     for (const auto& line : world.log.lines()) {
         lines += line.message == "Interstitial loaded" ? 1 : 0;
-        EXPECT_EQ(line.message.find(hud_test::QuickAds().sdkKey), std::string::npos);
+        EXPECT_EQ(line.message.find(hud_test::TestAdSettings().sdkKey), std::string::npos);
     }
     EXPECT_EQ(lines, 1);
 }

@@ -110,7 +110,7 @@ TEST_F(Analytics, WinningAndContinuingThroughTheGateShowsTheAdThenReportsTheFini
     EXPECT_EQ(events[3], json::parse(R"({"service": "app_events", "name": "Level Complite",
         "params": [{"key": "EndLvl", "type": "string", "value": "2"}]})"));
     for (const auto& line : world.log.lines())
-        EXPECT_EQ(line.message.find(hud_test::QuickAds().sdkKey), std::string::npos);
+        EXPECT_EQ(line.message.find(hud_test::TestAdSettings().sdkKey), std::string::npos);
 }
 
 TEST_F(Analytics, TheLoseEventCarriesItsCountAsText) {

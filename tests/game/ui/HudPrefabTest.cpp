@@ -35,7 +35,7 @@ protected:
         AdsTimer::Timer = 0.0f;
         AdsTimer::Finished = false;
         engine::RenderSystem::Get().UseHeadless(1080, 1920);
-        engine::SdkServices::Get().UseAdSettings(hud_test::QuickAds());
+        engine::SdkServices::Get().UseAdSettings(hud_test::TestAdSettings());
         engine::SdkServices::Get().UseAnalyticsOutput({});
         const fs::path level = fs::path(HS_SOURCE_DIR) / "tests/game/ui/data/HudLevel.json";
         std::vector<std::string> scenes(11, level.string());
@@ -86,7 +86,7 @@ TEST_F(HudPrefab, TheBoosterOpensTheOfferAndTheDeclineClosesIt) {
     rt.StepUntil(
         [] {
             return engine::SdkServices::Get().ads().IsRewardedReady(
-                hud_test::QuickAds().rewardedAdUnitId);
+                hud_test::TestAdSettings().rewardedAdUnitId);
         },
         60, kDt);
     rt.StepFrames(30, kDt);

@@ -5,10 +5,8 @@
 // ones with quick house ads (or a test network), writing events to a temporary file.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -54,34 +52,16 @@
 #include "game/ui/TargetIndicator.h"
 #include "game/ui/UI.h"
 #include "game/ui/UICounterHandler.h"
+#include "tests/engine/sdk/SdkTestKit.h"
+#include "tests/game/DesignerFields.h"
 
 namespace hud_test {
 
-// Sets a registered designer field the way a scene file does.
-inline void SetField(engine::Object* object, std::string_view field, const engine::Value& value) {
-    const engine::ClassInfo* owner = nullptr;
-    const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
-    if (info == nullptr)
-        throw std::logic_error("no field " + std::string(field));
-    info->read(owner->SelfOf(object), value);
-}
-inline engine::Value RefTo(engine::Object* object) {
-    return engine::Value::MakeRef(object);
-}
-
-// Identifiers of the test app and house ads that answer quickly: loads after 0.5 s,
-// interstitials count down 2 s, rewarded ads 4 s.
-inline engine::AdSettings QuickAds() {
-    engine::AdSettings s;
-    s.sdkKey = std::string(43, 'k') + std::string(43, 'Z');
-    s.interstitialAdUnitId = "0123456789abcdef";
-    s.rewardedAdUnitId = "fedcba9876543210";
-    s.house.loadLatencySeconds = 0.5f;
-    s.house.interstitialSeconds = 2.0f;
-    s.house.rewardedSeconds = 4.0f;
-    s.house.seed = 3;
-    return s;
-}
+using engine::sdktest::ReadLines;
+using engine::sdktest::TempFolder;
+using engine::sdktest::TestAdSettings;
+using hs_test::RefTo;
+using hs_test::SetField;
 
 // What one level scene holds, found again after it loaded.
 struct LevelScene {
@@ -120,7 +100,7 @@ public:
         AdsTimer::Finished = false;
         Initializator::noKalash = false;
         engine::RenderSystem::Get().UseHeadless(1080, 1920);
-        engine::SdkServices::Get().UseAdSettings(QuickAds());
+        engine::SdkServices::Get().UseAdSettings(TestAdSettings());
         engine::SdkServices::Get().UseAnalyticsOutput(std::move(analyticsFile));
         std::vector<std::string> paths{"scenes/Boot.json"};
         for (int i = 1; i <= kLevels; ++i)
@@ -370,35 +350,5 @@ private:
             &resources;
     }
 };
-
-// A fresh folder under the test temp dir, removed with its contents at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = ::testing::TempDir() + "hs-hud-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 }  // namespace hud_test

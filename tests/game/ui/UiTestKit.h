@@ -1,27 +1,16 @@
 #pragma once
-#include <stdexcept>
 #include <string>
-#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/game/DesignerFields.h"
 
 namespace uitest {
 
-// Sets a registered designer field the way a scene file does.
-inline void SetField(engine::Object* object, std::string_view field, const engine::Value& value) {
-    const engine::ClassInfo* owner = nullptr;
-    const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
-    if (info == nullptr)
-        throw std::logic_error("no field " + std::string(field));
-    info->read(owner->SelfOf(object), value);
-}
-
-inline engine::Value RefTo(engine::Object* object) {
-    return engine::Value::MakeRef(object);
-}
+using hs_test::RefTo;
+using hs_test::SetField;
 
 // A rectangle under `parent`, centred on its anchor point.
 inline engine::RectTransform* Element(const std::string& name, engine::Transform* parent,
