@@ -60,6 +60,19 @@ struct ModeForce {
     bool impulse;
 };
 
+// Kinematic bodies keep their velocity, frozen axes stay still and a push wakes the body.
+void SetBodyVelocity(BodyRec& b, const Vector3& v, bool angular) {
+    if (b.desc.isKinematic)
+        return;
+    btRigidBody& rb = *b.rb;
+    if (angular)
+        rb.setAngularVelocity(ToBt(v) * rb.getAngularFactor());
+    else
+        rb.setLinearVelocity(ToBt(v) * rb.getLinearFactor());
+    if (v.sqrMagnitude() > 0)
+        rb.activate(true);
+}
+
 ModeForce ForMode(const btVector3& f, float mass, ForceMode mode) {
     const bool massFree = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
     const bool impulse = mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
@@ -617,12 +630,7 @@ Vector3 PhysicsWorld::velocity(PhysicsId id) const {
 }
 
 void PhysicsWorld::SetVelocity(PhysicsId id, const Vector3& v) {
-    BodyRec& b = impl_->Body(id);
-    if (b.desc.isKinematic)
-        return;
-    b.rb->setLinearVelocity(ToBt(v) * b.rb->getLinearFactor());
-    if (v.sqrMagnitude() > 0)
-        b.rb->activate(true);
+    SetBodyVelocity(impl_->Body(id), v, false);
 }
 
 Vector3 PhysicsWorld::angularVelocity(PhysicsId id) const {
@@ -630,12 +638,7 @@ Vector3 PhysicsWorld::angularVelocity(PhysicsId id) const {
 }
 
 void PhysicsWorld::SetAngularVelocity(PhysicsId id, const Vector3& w) {
-    BodyRec& b = impl_->Body(id);
-    if (b.desc.isKinematic)
-        return;
-    b.rb->setAngularVelocity(ToBt(w) * b.rb->getAngularFactor());
-    if (w.sqrMagnitude() > 0)
-        b.rb->activate(true);
+    SetBodyVelocity(impl_->Body(id), w, true);
 }
 
 void PhysicsWorld::AddForce(PhysicsId id, const Vector3& force, ForceMode mode) {
