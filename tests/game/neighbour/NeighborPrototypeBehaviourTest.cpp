@@ -20,6 +20,15 @@ bool Near(const engine::Vector3& a, const engine::Vector3& b, float within = 0.0
     return engine::Vector3::Distance(a, b) <= within;
 }
 
+// With every state unlocked and `settle` frames gone, puts the target 6 m ahead of him; true
+// once he follows it.
+bool SpotTheTarget(World& w, int settle = 1) {
+    w.neighbour->UnlockAllStates();
+    w.Step(settle);
+    w.ShowTarget(6.0f);
+    return w.StepUntil([&] { return w.State() == AIState::FOLLOW; }, 10);
+}
+
 TEST(NeighborPrototypeTest, StartsLockedYetHeadsForTheClosestWaypoint) {
     World w(NeighbourSpec{.neighbourAt = {5, 0, 5}, .targetAt = {5, 0, 8}});
     w.Open();
@@ -101,10 +110,7 @@ TEST(NeighborPrototypeTest, WaitsThePatrolDelayAtAReachedWaypoint) {
 TEST(NeighborPrototypeTest, SpottingFreezesHimThenHeFollows) {
     World w;
     w.Open();
-    w.neighbour->UnlockAllStates();
-    w.Step();
-    w.ShowTarget(6.0f);
-    ASSERT_TRUE(w.StepUntil([&] { return w.State() == AIState::FOLLOW; }, 10));
+    ASSERT_TRUE(SpotTheTarget(w));
     EXPECT_EQ(w.detected.raised, 1);
     const engine::Vector3 spotted = w.neighbour->transform()->position();
     // Half a second standing still.
@@ -121,10 +127,7 @@ TEST(NeighborPrototypeTest, SpottingFreezesHimThenHeFollows) {
 TEST(NeighborPrototypeTest, LevelEndDuringTheFreezeEndsTheMachineStanding) {
     World w;
     w.Open();
-    w.neighbour->UnlockAllStates();
-    w.Step();
-    w.ShowTarget(6.0f);
-    ASSERT_TRUE(w.StepUntil([&] { return w.State() == AIState::FOLLOW; }, 10));
+    ASSERT_TRUE(SpotTheTarget(w));
     w.level->Loose();
     w.Step();
     EXPECT_EQ(w.State(), AIState::WIN);
@@ -167,10 +170,7 @@ TEST(NeighborPrototypeTest, CatchDistanceIsInclusiveAndThreeDimensional) {
 TEST(NeighborPrototypeTest, LostSightSearchesThenReturnsToTheClosestWaypoint) {
     World w(NeighbourSpec{.waypoints = {{-8, 0, -8}, {8, 0, 8}, {-8, 0, 8}}});
     w.Open();
-    w.neighbour->UnlockAllStates();
-    w.Step();
-    w.ShowTarget(6.0f);
-    ASSERT_TRUE(w.StepUntil([&] { return w.State() == AIState::FOLLOW; }, 10));
+    ASSERT_TRUE(SpotTheTarget(w));
     w.Step(45);
     const engine::Vector3 lastSeen = w.target->transform()->position();
     w.target->transform()->SetPosition({0, 0, -30});
@@ -201,10 +201,7 @@ TEST(NeighborPrototypeTest, LostSightSearchesThenReturnsToTheClosestWaypoint) {
 TEST(NeighborPrototypeTest, SeeingThePlayerDuringASearchFollowsWithANewFreeze) {
     World w;
     w.Open();
-    w.neighbour->UnlockAllStates();
-    w.Step();
-    w.ShowTarget(6.0f);
-    ASSERT_TRUE(w.StepUntil([&] { return w.State() == AIState::FOLLOW; }, 10));
+    ASSERT_TRUE(SpotTheTarget(w));
     w.Step(40);
     w.target->transform()->SetPosition({0, 0, -30});
     ASSERT_TRUE(w.StepUntil([&] { return w.State() == AIState::SEARCH; }, 10));
@@ -218,10 +215,8 @@ TEST(NeighborPrototypeTest, SeeingThePlayerDuringASearchFollowsWithANewFreeze) {
 TEST(NeighborPrototypeTest, LeavingThePatrolCancelsThePendingWaypoint) {
     World w(NeighbourSpec{.waypoints = {{0, 0, 0}, {6, 0, 0}}});
     w.Open();
-    w.neighbour->UnlockAllStates();
-    w.Step(20);  // standing on the first waypoint, waiting
-    w.ShowTarget(6.0f);
-    ASSERT_TRUE(w.StepUntil([&] { return w.State() == AIState::FOLLOW; }, 10));
+    // Spotted while standing on the first waypoint, waiting.
+    ASSERT_TRUE(SpotTheTarget(w, 20));
     w.Step(90);  // the waypoint routine would have fired by now
     EXPECT_FALSE(Near(w.neighbour->CurrentWaypoint(), {6, 0, 0}));
 }
@@ -252,10 +247,7 @@ TEST(NeighborPrototypeTest, MissingRouteIsReportedButHeStillChases) {
     World w(NeighbourSpec{.withContainer = false});
     w.Open();
     EXPECT_TRUE(w.world.log.Has(engine::LogLevel::Error, "Assign WaypointContainer to Neighbor!"));
-    w.neighbour->UnlockAllStates();
-    w.Step(30);
-    w.ShowTarget(6.0f);
-    ASSERT_TRUE(w.StepUntil([&] { return w.State() == AIState::FOLLOW; }, 10));
+    ASSERT_TRUE(SpotTheTarget(w, 30));
     w.Step(60);
     EXPECT_EQ(w.State(), AIState::FOLLOW);
 }
