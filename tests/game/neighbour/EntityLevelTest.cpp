@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -23,8 +21,8 @@
 #include "game/neighbour/RoomContent.h"
 #include "game/player/PlayerAttackBehaviour.h"
 #include "game/player/PlayerBehaviour.h"
+#include "tests/game/level/ShippedLevel.h"
 
-namespace fs = std::filesystem;
 using New_Logic::Entity::AI::AIState;
 using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
 using Quillfence::GameMeta::Level;
@@ -39,11 +37,7 @@ constexpr float kRing = 65.0f;
 class EntityLevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
-        engine::SceneManager::SetBuildList(
-            {(assets / "scenes/Boot.json").string(), (assets / "scenes/EntityTest.json").string()});
-        engine::AssetDatabase::SetDefaultRoot(assets);
-        engine::AssetDatabase::InstallSceneLoader();
+        hs_test::UseShippedLevel("EntityTest");
         engine::SceneManager::LoadScene(1);
         rt.StepFrames(2, kDt);
         pointer = &rt.GetOrAdd<engine::InputSystem>().Use<engine::ScriptedPointer>();

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -19,8 +17,7 @@
 #include "game/destruction/MyOutline.h"
 #include "game/level/Level.h"
 #include "game/neighbour/EnemyMoverLogic.h"
-
-namespace fs = std::filesystem;
+#include "tests/game/level/ShippedLevel.h"
 
 namespace {
 
@@ -30,11 +27,7 @@ protected:
     static constexpr float kStep = 0.02f;
 
     void SetUp() override {
-        const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
-        engine::AssetDatabase::SetDefaultRoot(assets);
-        engine::AssetDatabase::InstallSceneLoader();
-        engine::SceneManager::SetBuildList(
-            {(assets / "scenes/Boot.json").string(), (assets / "scenes/TestLevel.json").string()});
+        hs_test::UseShippedLevel("TestLevel");
         engine::SceneManager::LoadScene(1);
         Step(3);
         level = Quillfence::GameMeta::Level::CurrentLevel.get();

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -18,6 +17,7 @@
 #include "engine/storage/ScopedPlayerStore.h"
 #include "game/destruction/MyOutline.h"
 #include "tests/engine/render/gl/HiddenWindow.h"
+#include "tests/game/level/ShippedLevel.h"
 
 namespace fs = std::filesystem;
 
@@ -40,11 +40,7 @@ TEST(TestLevelScreenshotTest, FurnitureOutlinesShowThroughTheRoom) {
         engine::LogCapture log;
         auto& render = rt.GetOrAdd<engine::RenderSystem>();
         render.UseWindow(*window);
-        const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
-        engine::AssetDatabase::SetDefaultRoot(assets);
-        engine::AssetDatabase::InstallSceneLoader();
-        engine::SceneManager::SetBuildList(
-            {(assets / "scenes/Boot.json").string(), (assets / "scenes/TestLevel.json").string()});
+        hs_test::UseShippedLevel("TestLevel");
         engine::SceneManager::LoadScene(1);
         rt.StepFrames(3, 0.02f);
 
