@@ -53,6 +53,16 @@ std::unique_ptr<AnimationClip> WalkClip(bool loop) {
     return clip;
 }
 
+// Gives `hero` an animator walking the looping walk clip; the controller must outlive it.
+std::unique_ptr<AnimatorController> Walk(GameObject& hero) {
+    ControllerBuilder b;
+    b.Layer("Base", {"Walk"});
+    b.Clip(0, "Walk", WalkClip(true));
+    auto controller = b.Build();
+    hero.AddComponent<Animator>()->SetController(controller.get());
+    return controller;
+}
+
 }  // namespace
 
 TEST(AnimationEvents, FireOncePerLoopAtTheirTimesOnEveryReceiver) {
@@ -60,12 +70,7 @@ TEST(AnimationEvents, FireOncePerLoopAtTheirTimesOnEveryReceiver) {
     GameObject* hero = GameObject::Create("Hero");
     auto* steps = hero->AddComponent<Footsteps>();
     auto* echo = hero->AddComponent<Echo>();
-    auto* animator = hero->AddComponent<Animator>();
-    ControllerBuilder b;
-    b.Layer("Base", {"Walk"});
-    b.Clip(0, "Walk", WalkClip(true));
-    auto controller = b.Build();
-    animator->SetController(controller.get());
+    const auto controller = Walk(*hero);
 
     rt.StepFrames(140, kDt);  // 2.8 s
     ASSERT_EQ(steps->heard.size(), 6u);
@@ -83,13 +88,7 @@ TEST(AnimationEvents, FireOncePerLoopAtTheirTimesOnEveryReceiver) {
 
 TEST(AnimationEvents, MissingReceiverWarnsOncePerName) {
     Runtime rt;
-    GameObject* hero = GameObject::Create("Hero");
-    auto* animator = hero->AddComponent<Animator>();
-    ControllerBuilder b;
-    b.Layer("Base", {"Walk"});
-    b.Clip(0, "Walk", WalkClip(true));
-    auto controller = b.Build();
-    animator->SetController(controller.get());
+    const auto controller = Walk(*GameObject::Create("Hero"));
     LogCapture log;
     rt.StepFrames(110, kDt);
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);  // Step and Thud, each once
