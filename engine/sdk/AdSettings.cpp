@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 
@@ -80,35 +81,24 @@ std::string ReadIdentifier(const json& doc, const char* field, const std::string
     return value;
 }
 
-float ReadSeconds(const json& house, const char* field, float low, float high, float fallback,
-                  const std::string& where) {
+// A number of `house` within low..high (a whole one for integer T), or `fallback` when absent.
+template <class T>
+T ReadNumber(const json& house, const char* field, T low, T high, T fallback,
+             const std::string& where) {
+    constexpr bool whole = std::is_integral_v<T>;
     const auto it = house.find(field);
     if (it == house.end())
         return fallback;
-    if (!it->is_number())
-        Fail(where, std::string("'house.") + field + "' must be a number");
-    const double v = it->get<double>();
+    if (whole ? !it->is_number_integer() : !it->is_number())
+        Fail(where, std::string("'house.") + field +
+                        (whole ? "' must be a whole number" : "' must be a number"));
+    const auto v = it->get<std::conditional_t<whole, int64_t, double>>();
     if (!(v >= low && v <= high)) {
         std::ostringstream range;
         range << "'house." << field << "' must be within " << low << ".." << high;
         Fail(where, range.str());
     }
-    return static_cast<float>(v);
-}
-
-int64_t ReadWhole(const json& house, const char* field, int64_t low, int64_t high, int64_t fallback,
-                  const std::string& where) {
-    const auto it = house.find(field);
-    if (it == house.end())
-        return fallback;
-    if (!it->is_number_integer())
-        Fail(where, std::string("'house.") + field + "' must be a whole number");
-    const int64_t v = it->get<int64_t>();
-    if (v < low || v > high) {
-        Fail(where, std::string("'house.") + field + "' must be within " + std::to_string(low) +
-                        ".." + std::to_string(high));
-    }
-    return v;
+    return static_cast<T>(v);
 }
 
 HouseAdSettings ReadHouse(const json& doc, const std::string& where) {
@@ -129,16 +119,18 @@ HouseAdSettings ReadHouse(const json& doc, const std::string& where) {
             Fail(where, "unknown field " + Quoted("house." + key));
     }
     h.loadLatencySeconds =
-        ReadSeconds(*it, "load_latency_seconds", 0, 60, h.loadLatencySeconds, where);
-    h.fillRate = ReadSeconds(*it, "fill_rate", 0, 1, h.fillRate, where);
-    h.failLoads = static_cast<int>(ReadWhole(*it, "fail_loads", 0, 1000, h.failLoads, where));
+        ReadNumber<float>(*it, "load_latency_seconds", 0, 60, h.loadLatencySeconds, where);
+    h.fillRate = ReadNumber<float>(*it, "fill_rate", 0, 1, h.fillRate, where);
+    h.failLoads =
+        static_cast<int>(ReadNumber<int64_t>(*it, "fail_loads", 0, 1000, h.failLoads, where));
     h.failDisplays =
-        static_cast<int>(ReadWhole(*it, "fail_displays", 0, 1000, h.failDisplays, where));
+        static_cast<int>(ReadNumber<int64_t>(*it, "fail_displays", 0, 1000, h.failDisplays, where));
     h.interstitialSeconds =
-        ReadSeconds(*it, "interstitial_seconds", 0, 120, h.interstitialSeconds, where);
-    h.rewardedSeconds = ReadSeconds(*it, "rewarded_seconds", 0, 120, h.rewardedSeconds, where);
+        ReadNumber<float>(*it, "interstitial_seconds", 0, 120, h.interstitialSeconds, where);
+    h.rewardedSeconds =
+        ReadNumber<float>(*it, "rewarded_seconds", 0, 120, h.rewardedSeconds, where);
     h.seed = static_cast<uint32_t>(
-        ReadWhole(*it, "seed", 0, std::numeric_limits<uint32_t>::max(), h.seed, where));
+        ReadNumber<int64_t>(*it, "seed", 0, std::numeric_limits<uint32_t>::max(), h.seed, where));
     return h;
 }
 

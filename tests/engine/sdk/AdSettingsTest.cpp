@@ -98,7 +98,10 @@ TEST(AdSettings, BrokenFilesAreRefusedNamingTheFieldAndLeftAsTheyAre) {
         {SettingsJson(", \"house\": {\"fill_rate\": \"all\"}"),
          "'house.fill_rate' must be a number"},
         {SettingsJson(", \"house\": {\"fail_loads\": 1.5}"), "'house.fail_loads' must be a whole"},
-        {SettingsJson(", \"house\": {\"fail_loads\": -1}"), "'house.fail_loads' must be within"},
+        {SettingsJson(", \"house\": {\"fail_loads\": -1}"),
+         "'house.fail_loads' must be within 0..1000"},
+        {SettingsJson(", \"house\": {\"seed\": 4294967296}"),
+         "'house.seed' must be within 0..4294967295"},
         {SettingsJson(", \"house\": {\"latency\": 1}"), "unknown field 'house.latency'"},
     };
     TempFolder folder;
