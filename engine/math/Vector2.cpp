@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "engine/math/detail/SmoothDamp.h"
+
 namespace engine {
 
 float Vector2::Angle(Vector2 from, Vector2 to) {
@@ -33,25 +35,7 @@ Vector2 Vector2::ClampMagnitude(Vector2 v, float maxLength) {
 
 Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime,
                             float maxSpeed, float deltaTime) {
-    smoothTime = Mathf::Max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-
-    const Vector2 originalTarget = target;
-    const Vector2 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
-    target = current - change;
-
-    const Vector2 temp = (velocity + change * omega) * deltaTime;
-    velocity = (velocity - temp * omega) * decay;
-    Vector2 output = target + (change + temp) * decay;
-
-    // Never pass the real target: stop on it instead.
-    if (Dot(originalTarget - current, output - originalTarget) > 0.0f) {
-        output = originalTarget;
-        velocity = Vector2::zero;
-    }
-    return output;
+    return detail::SmoothDampVector(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
 
 std::ostream& operator<<(std::ostream& os, Vector2 v) {

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "engine/math/detail/SmoothDamp.h"
+
 namespace engine {
 
 namespace {
@@ -98,26 +100,9 @@ Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
            Mathf::LerpUnclamped(lengthA, lengthB, t);
 }
 
-Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& targetIn, Vector3& velocity,
+Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
                             float smoothTime, float maxSpeed, float deltaTime) {
-    smoothTime = Mathf::Max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-
-    const Vector3 change = ClampMagnitude(current - targetIn, maxSpeed * smoothTime);
-    const Vector3 target = current - change;
-
-    const Vector3 temp = (velocity + change * omega) * deltaTime;
-    velocity = (velocity - temp * omega) * decay;
-    Vector3 output = target + (change + temp) * decay;
-
-    // Never pass the real target: stop on it instead.
-    if (Dot(targetIn - current, output - targetIn) > 0.0f) {
-        output = targetIn;
-        velocity = Vector3::zero;
-    }
-    return output;
+    return detail::SmoothDampVector(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
 
 std::ostream& operator<<(std::ostream& os, const Vector3& v) {
