@@ -47,33 +47,29 @@ protected:
 
     void Record(AdNetwork& ads) {
         ads.sdkInitialized().Add([this](const AdSdkConfiguration&) { events.push_back("init"); });
-        auto& i = ads.interstitial();
-        i.loaded.Add([this](const std::string& u, const AdInfo&) { Note("i.loaded", u); });
-        i.loadFailed.Add([this](const std::string&, const AdErrorInfo& e) {
-            events.push_back("i.loadFailed:" + Code(e.code));
-        });
-        i.displayFailed.Add([this](const std::string&, const AdErrorInfo& e, const AdInfo&) {
-            events.push_back("i.displayFailed:" + Code(e.code));
-        });
-        i.hidden.Add([this](const std::string& u, const AdInfo&) { Note("i.hidden", u); });
-        i.revenuePaid.Add([this](const std::string& u, const AdInfo&) { Note("i.revenue", u); });
-        i.clicked.Add([this](const std::string& u, const AdInfo&) { Note("i.clicked", u); });
-        auto& r = ads.rewarded();
-        r.loaded.Add([this](const std::string& u, const AdInfo&) { Note("r.loaded", u); });
-        r.loadFailed.Add([this](const std::string&, const AdErrorInfo& e) {
-            events.push_back("r.loadFailed:" + Code(e.code));
-        });
-        r.displayFailed.Add([this](const std::string&, const AdErrorInfo& e, const AdInfo&) {
-            events.push_back("r.displayFailed:" + Code(e.code));
-        });
+        RecordFormat(ads.interstitial(), "i");
+        auto& r = RecordFormat(ads.rewarded(), "r");
         r.displayed.Add([this](const std::string& u, const AdInfo&) { Note("r.displayed", u); });
-        r.hidden.Add([this](const std::string& u, const AdInfo&) { Note("r.hidden", u); });
-        r.revenuePaid.Add([this](const std::string& u, const AdInfo&) { Note("r.revenue", u); });
-        r.clicked.Add([this](const std::string& u, const AdInfo&) { Note("r.clicked", u); });
         r.receivedReward.Add([this](const std::string& u, const AdReward& reward, const AdInfo&) {
             Note("r.reward", u);
             rewardAmount = reward.amount;
         });
+    }
+    // The callbacks both formats have, written down under the prefix `f`.
+    template <class Callbacks>
+    Callbacks& RecordFormat(Callbacks& c, const std::string& f) {
+        c.loaded.Add([this, f](const std::string& u, const AdInfo&) { Note(f + ".loaded", u); });
+        c.loadFailed.Add([this, f](const std::string&, const AdErrorInfo& e) {
+            events.push_back(f + ".loadFailed:" + Code(e.code));
+        });
+        c.displayFailed.Add([this, f](const std::string&, const AdErrorInfo& e, const AdInfo&) {
+            events.push_back(f + ".displayFailed:" + Code(e.code));
+        });
+        c.hidden.Add([this, f](const std::string& u, const AdInfo&) { Note(f + ".hidden", u); });
+        c.revenuePaid.Add(
+            [this, f](const std::string& u, const AdInfo&) { Note(f + ".revenue", u); });
+        c.clicked.Add([this, f](const std::string& u, const AdInfo&) { Note(f + ".clicked", u); });
+        return c;
     }
     /// Names the unit only when it is not the one of the callback's format.
     void Note(const std::string& what, const std::string& unit) {
