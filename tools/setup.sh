@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the fuzzers need.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   clang-format
+  # The libFuzzer build of fuzz/ (.ci/fuzz): clang, its fuzzer and sanitizer runtimes, and
+  # llvm-symbolizer for readable crash reports.
+  clang libclang-rt-dev llvm
 )
 
 missing=()
