@@ -53,6 +53,19 @@ bool IsIdentity(const btTransform& t) {
     return detail::NearlyEqual(t, btTransform::getIdentity(), 1e-6f);
 }
 
+// A record with the next handle on `layer`, kept by the world; the caller gives it its shape
+// and pose, then marks it.
+ColliderRec& AddColliderRecord(PhysicsWorld::Impl& w, int layer, bool isTrigger) {
+    auto c = std::make_unique<ColliderRec>();
+    c->id = static_cast<PhysicsId>(w.colliders.size());
+    c->layer = layer;
+    c->collidesWith = w.settings.layerCollisionMatrix.mask(layer);
+    c->trigger = isTrigger;
+    ColliderRec& rec = *c;
+    w.colliders.push_back(std::move(c));
+    return rec;
+}
+
 // What a force mode hands Bullet: the vector, times the mass for the mass-free modes, and
 // whether it acts at once (impulse) or over the step (force).
 struct ModeForce {
@@ -731,17 +744,11 @@ PhysicsId PhysicsWorld::CreateCollider(const PhysicsShape& shape, const Vector3&
     CheckMesh(shape);
     if (body != 0)
         w.Body(body);
-    auto c = std::make_unique<ColliderRec>();
-    c->id = static_cast<PhysicsId>(w.colliders.size());
-    c->shape = shape;
-    c->position = position;
-    c->rotation = rotation;
-    c->scale = scale;
-    c->layer = layer;
-    c->collidesWith = w.settings.layerCollisionMatrix.mask(layer);
-    c->trigger = isTrigger;
-    ColliderRec& rec = *c;
-    w.colliders.push_back(std::move(c));
+    ColliderRec& rec = AddColliderRecord(w, layer, isTrigger);
+    rec.shape = shape;
+    rec.position = position;
+    rec.rotation = rotation;
+    rec.scale = scale;
     w.MarkCollider(rec, true);
     if (body != 0)
         AttachCollider(rec.id, body);
@@ -903,16 +910,10 @@ PhysicsId PhysicsWorld::CreateController(const ControllerShape& shape, const Vec
                                          int layer, bool isTrigger) {
     Impl& w = *impl_;
     CheckLayer(layer);
-    auto c = std::make_unique<ColliderRec>();
-    c->id = static_cast<PhysicsId>(w.colliders.size());
-    c->controller = true;
-    c->controllerShape = shape;
-    c->position = center;
-    c->layer = layer;
-    c->collidesWith = w.settings.layerCollisionMatrix.mask(layer);
-    c->trigger = isTrigger;
-    ColliderRec& rec = *c;
-    w.colliders.push_back(std::move(c));
+    ColliderRec& rec = AddColliderRecord(w, layer, isTrigger);
+    rec.controller = true;
+    rec.controllerShape = shape;
+    rec.position = center;
     w.MarkCollider(rec, true);
     return rec.id;
 }
