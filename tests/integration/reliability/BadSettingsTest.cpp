@@ -1,14 +1,21 @@
 // Broken settings files in the data folder: the game goes on with ads off, says which file is
-// wrong, and never prints the ad key.
+// wrong, and never prints the ad key. The analytics journal beside them keeps the game going too.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ContentFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/sdk/AdSettings.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/AnalyticsParams.h"
+#include "engine/sdk/EventJournal.h"
 #include "engine/sdk/SdkServices.h"
 #include "engine/storage/DataFolder.h"
 
@@ -83,6 +90,37 @@ TEST_F(BadSettingsTest, ANumberPastTheDoubleRangeIsNamed) {
     const auto lines = Read(R"({"sdk_key": ")" + kKey + R"(", "house": {"fill_rate": 1e400}})");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0].message, HasSubstr(engine::AdSettings::kFileName));
+}
+
+// The analytics journal in the data folder is written, not read, but what is in it must
+// survive: a torn last line (a kill in the middle of a write) is ended before the next event,
+// and a journal that cannot be opened at all is named while the game goes on.
+TEST_F(BadSettingsTest, TornOrBlockedAnalyticsJournalsKeepTheGameGoing) {
+    const std::string torn = "{\"name\": \"level_start\"}\n{\"name\": \"level_fin";
+    const auto journal = data.Write(engine::EventJournal::kFileName, torn);
+    {
+        LogCapture log;
+        engine::Runtime runtime;
+        engine::SdkServices::Get().analytics().ReportEvent(
+            "level_start", engine::AnalyticsParams().Add("level", 2));
+        for (const auto& line : log.lines())
+            EXPECT_NE(line.level, LogLevel::Error) << line.message;
+    }
+    std::ifstream in(journal);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(text.rfind(torn + "\n", 0), 0u) << text;
+    const std::string added = text.substr(torn.size() + 1);
+    EXPECT_THAT(added, HasSubstr("\"level_start\""));
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1);
+
+    std::filesystem::remove(journal);
+    std::filesystem::create_directory(journal);
+    LogCapture log;
+    engine::Runtime runtime;
+    engine::SdkServices::Get().analytics().ReportEvent("level_start", {});
+    engine::SdkServices::Get().analytics().ReportEvent("level_finish", {});
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, journal.string()));
 }
 
 }  // namespace
