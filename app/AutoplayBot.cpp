@@ -21,9 +21,11 @@ using Quillfence::GameMeta::Level;
 
 namespace {
 
-// Frames from pressing to releasing a tap, and the pause after one.
+// Frames from pressing to releasing a tap, and the pause after one. Every button the bot taps
+// leaves the level: until the next one is there, a tap is tried again only after the pause (a
+// second press would load it once more).
 constexpr int kTapFrames = 3;
-constexpr int kTapCooldown = 45;
+constexpr int kTapCooldown = 120;
 // Frames a final-screen panel needs to slide in before its button is where it ends up.
 constexpr int kPanelSettle = 50;
 
@@ -128,8 +130,6 @@ engine::PointerSample AutoplayBot::Sample() {
         }
         return {true, tapAt_};
     }
-    if (tapCooldown_ > 0)
-        --tapCooldown_;
 
     Level* level = Level::CurrentLevel.get();
     const engine::Scene& active = engine::SceneManager::GetActiveScene();
@@ -139,14 +139,22 @@ engine::PointerSample AutoplayBot::Sample() {
         level_ = level;
         player_ = nullptr;
         camera_ = nullptr;
-        bot_ = std::make_unique<Bot>(*level->gameObject()->scene());
+        // The same house again is another try at it.
+        const int index = level->gameObject()->scene()->buildIndex();
+        attempt_ = index == lastIndex_ ? attempt_ + 1 : 1;
+        lastIndex_ = index;
+        bot_ = std::make_unique<Bot>(*level->gameObject()->scene(), attempt_);
+        tapCooldown_ = 0;
         attemptStart_ = engine::Time::time();
         settle_ = 0;
         return Release();
     }
-    // A house ad covers the game and pauses it; it closes by itself.
+    // A house ad covers the game and pauses it; it closes by itself. The wait after a tap
+    // runs only while the game does: a tap's ad keeps its level from loading.
     if (engine::Time::timeScale() == 0.0f)
         return Release();
+    if (tapCooldown_ > 0)
+        --tapCooldown_;
 
     engine::GameObject* win = ActiveNamed("Win");
     engine::GameObject* lose = ActiveNamed("Lose");
@@ -160,7 +168,10 @@ engine::PointerSample AutoplayBot::Sample() {
     settle_ = 0;
     if (level->IsGameEnded())
         return Release();
-    if (engine::Time::time() - attemptStart_ > kAttemptLimit && tapCooldown_ == 0) {
+    // Past the time limit, or with the player held fast where he stands, start over.
+    if ((engine::Time::time() - attemptStart_ > kAttemptLimit ||
+         bot_->held(engine::Time::time())) &&
+        tapCooldown_ == 0) {
         engine::PointerSample out;
         if (Tap(ActiveNamed("Reload"), out))
             return out;

@@ -44,6 +44,9 @@ private:
     engine::Ref<engine::GameObject> player_;
     engine::Ref<Quillfence::PlayerBehaviour::PlayerCamera> camera_;
     float attemptStart_ = 0.0f;
+    /// The build index of the level played last and the count of tries at it in a row.
+    int lastIndex_ = -1;
+    int attempt_ = 0;
     Gesture gesture_ = Gesture::Released;
     engine::Vector2 pointer_;
     /// Where the held drag went down.
@@ -51,7 +54,7 @@ private:
     /// Frames of a running tap: press on the first, release on the last.
     int tapFrames_ = 0;
     engine::Vector2 tapAt_;
-    /// Frames to wait before the next tap (panels slide in, scenes load).
+    /// Frames to wait before the next tap (scenes load); a new level ends the wait.
     int tapCooldown_ = 0;
     /// Frames the final screen has been open.
     int settle_ = 0;

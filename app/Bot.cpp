@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -43,6 +44,30 @@ constexpr float kCornerRadius = 0.35f;
 constexpr float kForecastSeconds = 6.0f;
 // Degrees added to the half-angle of the state-machine neighbour's sight cone.
 constexpr float kConeMargin = 15.0f;
+// Pieces whose body lies farther than this from their pivot are struck in line (metres): the
+// player stops this far short of the pivot, having walked up from this far back, and counts
+// as there within this distance.
+constexpr float kOffCentre = 0.3f;
+constexpr float kInLineStand = 0.4f;
+constexpr float kInLineApproach = 1.3f;
+constexpr float kInLineReach = 0.3f;
+// Seconds after arriving at a piece during which the player is turned to face it, and how
+// closely (cosine of the angle).
+constexpr float kTurnTime = 0.6f;
+constexpr float kFacingCosine = 0.87f;
+// Metres: ends of a route closer than this in height keep to one floor; a route on one floor
+// keeps this far (the player's half-width) out of a stairs volume, its ends excepted.
+constexpr float kStoreyRise = 1.0f;
+constexpr float kStairsMargin = 0.3f;
+constexpr float kStairsClearance = 0.7f;
+// Metres of route added at most to each piece's cost on a try after the first.
+constexpr float kRetryBias = 4.0f;
+// A way round him: spots drawn within this many metres of the player, how many of them, how
+// many of the best are routed through, and for how many of the nearest pieces.
+constexpr float kDetourRadius = 10.0f;
+constexpr int kDetourSpots = 24;
+constexpr size_t kDetourRoutes = 6;
+constexpr size_t kDetourPieces = 2;
 
 Vector3 Flat(const Vector3& v) {
     return {v.x, 0.0f, v.z};
@@ -93,10 +118,18 @@ bool Standing(const BreakableObject* piece) {
 
 }  // namespace
 
-Bot::Bot(engine::Scene& scene) : scene_(scene) {
+Bot::Bot(engine::Scene& scene, int attempt)
+    : scene_(scene), random_(0x2545F491u ^ (static_cast<uint32_t>(attempt) * 0x9E3779B9u)) {
+    if (random_ == 0)
+        random_ = 0x2545F491u;
     for (BreakableObject* piece : engine::Object::FindObjectsOfType<BreakableObject>())
         if (!piece->IgnoreRecorder())
             pieces_.emplace_back(piece);
+    // The same house played the same way ends the same way: a try after the first takes the
+    // pieces in a somewhat different order.
+    if (attempt > 1)
+        for (const auto& piece : pieces_)
+            bias_.emplace(piece.get(), NextRandom() * kRetryBias);
     ReadNeighbour();
     for (engine::GameObject* pickup : engine::GameObject::FindGameObjectsWithTag("Reward"))
         if (pickup->GetComponent<engine::Collider>() != nullptr)
@@ -110,12 +143,18 @@ Bot::Bot(engine::Scene& scene) : scene_(scene) {
             if (auto* c = zone->GetComponent<engine::BoxCollider>())
                 zones_.push_back(WorldBox(*c));
     mesh_ = BakeHouse(scene_);
+    if (!stairs_.empty() && hasMesh())
+        floorMesh_ = BakeHouse(scene_, stairs_);
 }
 
 Bot::~Bot() = default;
 
 bool Bot::hasMesh() const {
     return mesh_ != nullptr && mesh_->polygonCount() > 0;
+}
+
+bool Bot::held(float time) const {
+    return heldSince_ >= 0.0f && time - heldSince_ > settings_.heldTime;
 }
 
 int Bot::standing() const {
@@ -133,13 +172,41 @@ float Bot::ReachOf(const BreakableObject& piece) const {
     return half + settings_.reachBeyond;
 }
 
-std::unique_ptr<engine::NavMeshData> Bot::BakeHouse(engine::Scene& scene) {
+Bot::Stand Bot::StandFor(const BreakableObject& piece) const {
+    const Vector3 pivot = piece.transform()->position();
+    const auto* box = piece.GetComponent<engine::BoxCollider>();
+    const Vector3 offset =
+        box != nullptr ? Flat(piece.transform()->TransformPoint(box->center()) - pivot) : Vector3();
+    if (offset.magnitude() < kOffCentre)
+        return Stand{pivot, pivot, ReachOf(piece), false};
+    // A piece whose body lies off its pivot (a skirting board against the wall): a strike aims
+    // at the pivot and reaches on only a little past it, so the player walks up through the
+    // pivot toward the body and stops just short of it.
+    const Vector3 toward = offset.normalized();
+    return Stand{pivot - toward * kInLineStand, pivot - toward * kInLineApproach, kInLineReach,
+                 true};
+}
+
+std::vector<Vector3> Bot::RouteTo(const Vector3& from, const Stand& stand, float& length) const {
+    if (!stand.inLine)
+        return Route(from, stand.at, length);
+    std::vector<Vector3> route = Route(from, stand.approach, length);
+    route.push_back(stand.at);
+    length += PlanarDistance(stand.approach, stand.at);
+    return route;
+}
+
+std::unique_ptr<engine::NavMeshData> Bot::BakeHouse(engine::Scene& scene,
+                                                    const std::vector<Box>& keepOut) {
     // The house is boxes; counted furniture is left out so that routes lead into it.
     engine::NavMeshGeometry geometry;
+    for (const Box& b : keepOut)
+        geometry.AddBox(engine::Matrix4x4::identity, (b.lo + b.hi) * 0.5f, b.hi - b.lo);
     for (engine::BoxCollider* box : engine::Object::FindObjectsOfType<engine::BoxCollider>()) {
         engine::GameObject* go = box->gameObject();
+        // (Only counted pieces: a piece of the decoration that breaks when bumped shares their
+        // layer, but stands in the way until it does.)
         if (go->scene() != &scene || !box->enabled() || box->isTrigger() ||
-            go->layer() == kBreakableLayer ||
             go->GetComponentInParent<BreakableObject>() != nullptr)
             continue;
         const engine::Rigidbody* body = go->GetComponentInParent<engine::Rigidbody>();
@@ -177,6 +244,7 @@ void Bot::ReadNeighbour() {
         agent_ = prototype->GetComponent<engine::NavMeshAgent>();
         if (agent_)
             neighbourSpeed_ = agent_->speed();
+        settingsSpeed_ = neighbourSpeed_;
         if (auto* sensor = prototype->GetComponent<New_Logic::Entity::AI::AISensor>()) {
             sightDistance_ = sensor->Distance();
             sightAngle_ = sensor->Angle();
@@ -203,6 +271,7 @@ void Bot::ReadNeighbour() {
     if (auto* mover = logic->GetComponent<EnemyMover>())
         if (const engine::Value v = Field(*mover, "_speed"); v.isNumber())
             neighbourSpeed_ = static_cast<float>(v.AsNumber());
+    settingsSpeed_ = neighbourSpeed_;
 
     // The eye's volumes in his own frame; a volume of another shape counts as its bounds.
     auto* eye = logic->GetComponentInChildren<Quillfence::Enemies::EnemyEye>(true);
@@ -275,6 +344,35 @@ void Bot::TrackPatrol(float time) {
             }
         }
     }
+}
+
+void Bot::TimeNeighbour(float time) {
+    // Over a quarter second at least: frames and physics steps do not keep step, so single
+    // frames would show him still on one and leaping on the next.
+    constexpr float kWindow = 0.25f;
+    // How long he must have been seen walking before the measure replaces his settings.
+    constexpr float kTrustAfter = 1.0f;
+    if (!NeighbourActive())
+        return;
+    const Vector3 at = neighbour_->position();
+    if (timedSince_ < 0.0f || time < timedSince_) {
+        timedFrom_ = at;
+        timedSince_ = time;
+        return;
+    }
+    const float elapsed = time - timedSince_;
+    if (elapsed < kWindow)
+        return;
+    const float speed = PlanarDistance(at, timedFrom_) / elapsed;
+    // Standing, or thrown farther than any walk (a push, a reload): neither times his walk.
+    if (speed > 0.2f && speed < 2.0f * settingsSpeed_) {
+        walkedSpeed_ = std::max(walkedSpeed_, speed);
+        timedWalking_ += elapsed;
+        if (timedWalking_ >= kTrustAfter)
+            neighbourSpeed_ = walkedSpeed_;
+    }
+    timedFrom_ = at;
+    timedSince_ = time;
 }
 
 void Bot::Forecast(float time) {
@@ -398,20 +496,77 @@ bool Bot::OnStairs(const Vector3& p) const {
     return false;
 }
 
-std::vector<Vector3> Bot::Route(const Vector3& from, const Vector3& to, float& length) const {
-    if (hasMesh()) {
-        engine::NavMeshPath path;
-        if (mesh_->CalculatePath(from, to, path) && !path.corners().empty()) {
-            length = path.length();
-            std::vector<Vector3> corners = path.corners();
-            // A partial route ends short of the goal: finish the way in a straight line.
-            if (PlanarDistance(corners.back(), to) > 0.2f) {
-                length += PlanarDistance(corners.back(), to);
-                corners.push_back(to);
-            }
-            return corners;
+std::vector<Vector3> Bot::Route(const Vector3& from, const Vector3& to, float& length,
+                                bool* reached) const {
+    // On one floor the stairs are no short cut: a player who crosses the ramp sideways is
+    // thrown off it, and may land stuck in the floor. The mesh without them leads round, where
+    // it leads there at all.
+    if (floorMesh_ != nullptr && std::abs(from.y - to.y) < kStoreyRise) {
+        bool whole = false;
+        std::vector<Vector3> route = MeshRoute(*floorMesh_, from, to, length, &whole);
+        if (whole && !CrossesStairs(route)) {
+            if (reached != nullptr)
+                *reached = true;
+            return route;
         }
     }
+    if (!hasMesh()) {
+        if (reached != nullptr)
+            *reached = true;
+        length = PlanarDistance(from, to);
+        return {from, to};
+    }
+    return MeshRoute(*mesh_, from, to, length, reached);
+}
+
+bool Bot::CrossesStairs(const std::vector<Vector3>& route) const {
+    // The ends are left out: a player standing by the stairs may walk off from there.
+    float travelled = 0.0f;
+    float total = 0.0f;
+    for (size_t i = 1; i < route.size(); ++i)
+        total += PlanarDistance(route[i - 1], route[i]);
+    for (size_t i = 1; i < route.size(); ++i) {
+        const float leg = PlanarDistance(route[i - 1], route[i]);
+        for (float s = 0.0f; s < leg; s += 0.25f) {
+            const float along = travelled + s;
+            if (along < kStairsClearance || along > total - kStairsClearance)
+                continue;
+            if (OverStairs(Vector3::Lerp(route[i - 1], route[i], s / leg)))
+                return true;
+        }
+        travelled += leg;
+    }
+    return false;
+}
+
+bool Bot::OverStairs(const Vector3& q) const {
+    for (const Box& b : stairs_)
+        if (q.x > b.lo.x - kStairsMargin && q.x < b.hi.x + kStairsMargin &&
+            q.z > b.lo.z - kStairsMargin && q.z < b.hi.z + kStairsMargin && q.y > b.lo.y - 0.5f &&
+            q.y < b.hi.y)
+            return true;
+    return false;
+}
+
+std::vector<Vector3> Bot::MeshRoute(const engine::NavMeshData& mesh, const Vector3& from,
+                                    const Vector3& to, float& length, bool* reached) {
+    if (reached != nullptr)
+        *reached = true;
+    engine::NavMeshPath path;
+    if (mesh.CalculatePath(from, to, path) && !path.corners().empty()) {
+        length = path.length();
+        std::vector<Vector3> corners = path.corners();
+        // A partial route ends short of the goal: finish the way in a straight line.
+        if (PlanarDistance(corners.back(), to) > 0.2f) {
+            if (reached != nullptr)
+                *reached = false;
+            length += PlanarDistance(corners.back(), to);
+            corners.push_back(to);
+        }
+        return corners;
+    }
+    if (reached != nullptr)
+        *reached = false;
     length = PlanarDistance(from, to);
     return {from, to};
 }
@@ -476,23 +631,57 @@ bool Bot::PlanFurniture(const Vector3& player, float time) {
     Goal chosen;
     std::vector<Vector3> chosenRoute;
     for (const BreakableObject* piece : candidates) {
-        const Vector3 at = piece->transform()->position();
+        const Stand stand = StandFor(*piece);
         float length = 0.0f;
-        std::vector<Vector3> route = Route(player, at, length);
+        std::vector<Vector3> route = RouteTo(player, stand, length);
         const float stay = piece->Stats()->CurrentHealth() * settings_.secondsPerHit + 0.5f;
         if (!RouteIsSafe(route, stay))
             continue;
         // Staying on the current piece avoids dithering between two of the same distance.
-        const float cost = length - (goal_.piece == piece ? 1.5f : 0.0f);
+        const auto bias = bias_.find(piece);
+        const float cost = length - (goal_.piece == piece ? 1.5f : 0.0f) +
+                           (bias != bias_.end() ? bias->second : 0.0f);
         if (cost < best) {
             best = cost;
-            chosen = Goal{Goal::Kind::Furniture, at, piece};
+            chosen = Goal{Goal::Kind::Furniture, stand.at, piece, stand.reach};
             chosenRoute = std::move(route);
         }
     }
-    if (chosen.kind == Goal::Kind::None)
-        return false;
+    if (chosen.kind == Goal::Kind::None) {
+        // No straight way is safe: carry on along a way round that still is, or find one to the
+        // nearest pieces, passing him behind his back or at a distance.
+        if (goal_.kind == Goal::Kind::Furniture && detour_ &&
+            std::find(candidates.begin(), candidates.end(), goal_.piece) != candidates.end()) {
+            std::vector<Vector3> rest{player};
+            rest.insert(rest.end(), route_.begin() + static_cast<std::ptrdiff_t>(corner_),
+                        route_.end());
+            const float stay = goal_.piece->Stats()->CurrentHealth() * settings_.secondsPerHit;
+            if (RouteIsSafe(rest, stay + 0.5f)) {
+                route_ = std::move(rest);
+                corner_ = 0;
+                return true;
+            }
+        }
+        for (size_t i = 0; i < std::min<size_t>(candidates.size(), kDetourPieces); ++i) {
+            const BreakableObject* piece = candidates[i];
+            const Stand stand = StandFor(*piece);
+            const float stay = piece->Stats()->CurrentHealth() * settings_.secondsPerHit + 0.5f;
+            float length = 0.0f;
+            std::vector<Vector3> route = Detour(player, stand, stay, length);
+            if (!route.empty() && length < best) {
+                best = length;
+                chosen = Goal{Goal::Kind::Furniture, stand.at, piece, stand.reach};
+                chosenRoute = std::move(route);
+            }
+        }
+        if (chosen.kind == Goal::Kind::None)
+            return false;
+        detour_ = true;
+    } else {
+        detour_ = false;
+    }
     if (chosen.piece != goal_.piece) {
+        inReach_ = false;
         progressFrom_ = player;
         progressSince_ = time;
         lastHealth_ = chosen.piece->Stats()->CurrentHealth();
@@ -503,6 +692,48 @@ bool Bot::PlanFurniture(const Vector3& player, float time) {
     route_ = std::move(chosenRoute);
     corner_ = 0;
     return true;
+}
+
+std::vector<Vector3> Bot::Detour(const Vector3& player, const Stand& stand, float stay,
+                                 float& length) {
+    const Vector3 goal = stand.at;
+    if (!hasMesh())
+        return {};
+    // Spots about the house that he will not see when the player gets there, the ones that
+    // lengthen the way least first; only the best few are routed through.
+    struct Via {
+        Vector3 at;
+        float estimate;
+    };
+    std::vector<Via> vias;
+    for (int i = 0; i < kDetourSpots; ++i) {
+        Vector3 v;
+        if (!mesh_->RandomPoint(
+                player, kDetourRadius, [this] { return NextRandom(); }, v))
+            break;
+        const float eta = PlanarDistance(player, v) / kPlayerSpeed;
+        if (!InZone(v) && Exposed(v, eta - 0.3f, eta + 0.5f))
+            continue;
+        vias.push_back({v, PlanarDistance(player, v) + PlanarDistance(v, goal)});
+    }
+    std::sort(vias.begin(), vias.end(),
+              [](const Via& a, const Via& b) { return a.estimate < b.estimate; });
+    if (vias.size() > kDetourRoutes)
+        vias.resize(kDetourRoutes);
+    std::vector<Vector3> best;
+    length = std::numeric_limits<float>::infinity();
+    for (const Via& via : vias) {
+        float first = 0.0f;
+        float second = 0.0f;
+        std::vector<Vector3> route = Route(player, via.at, first);
+        const std::vector<Vector3> rest = RouteTo(via.at, stand, second);
+        route.insert(route.end(), rest.begin() + 1, rest.end());
+        if (first + second < length && RouteIsSafe(route, stay)) {
+            length = first + second;
+            best = std::move(route);
+        }
+    }
+    return best;
 }
 
 bool Bot::PlanHide(const Vector3& player) {
@@ -543,7 +774,8 @@ bool Bot::PlanPickup(const Vector3& player) {
 }
 
 void Bot::PlanFlee(const Vector3& player) {
-    // The spot, among a few reachable ones, that stays farthest from him over the next seconds.
+    // A reachable spot where he will not see the player from arrival to the end of the
+    // forecast, as far from him as can be had for the walk; failing that, the farthest.
     auto nearest = [&](const Vector3& p) {
         float d = std::numeric_limits<float>::infinity();
         for (const Pose& pose : forecast_)
@@ -551,6 +783,26 @@ void Bot::PlanFlee(const Vector3& player) {
                 d = std::min(d, PlanarDistance(p, pose.at));
         return d;
     };
+    auto score = [&](const std::vector<Vector3>& route, float length) {
+        const float arrival = length / kPlayerSpeed;
+        const bool shelter = !Exposed(route.back(), arrival, kForecastSeconds);
+        return std::min(nearest(route.back()), 8.0f) - 0.25f * length +
+               (RouteIsSafe(route, 1.0f) ? 10.0f : 0.0f) + (shelter ? 5.0f : 0.0f);
+    };
+    // Keep to the spot chosen before while it is as good as ever: fresh draws each plan would
+    // send the player to and fro.
+    float best = -std::numeric_limits<float>::infinity();
+    if (goal_.kind == Goal::Kind::Flee) {
+        std::vector<Vector3> rest{player};
+        rest.insert(rest.end(), route_.begin() + static_cast<std::ptrdiff_t>(corner_),
+                    route_.end());
+        float length = 0.0f;
+        for (size_t i = 1; i < rest.size(); ++i)
+            length += PlanarDistance(rest[i - 1], rest[i]);
+        best = score(rest, length) + 1.0f;
+        route_ = std::move(rest);
+        corner_ = 0;
+    }
     std::vector<Vector3> candidates;
     if (NeighbourActive()) {
         const Vector3 away = Flat(player - neighbour_->position());
@@ -565,12 +817,14 @@ void Bot::PlanFlee(const Vector3& player) {
                 candidates.push_back(p);
         }
     }
-    float best = -std::numeric_limits<float>::infinity();
     for (const Vector3& c : candidates) {
         float length = 0.0f;
-        std::vector<Vector3> route = Route(player, c, length);
-        const float s =
-            nearest(route.back()) - 0.25f * length + (RouteIsSafe(route, 1.0f) ? 5.0f : 0.0f);
+        bool reached = true;
+        std::vector<Vector3> route = Route(player, c, length, &reached);
+        // A spot past a wall: the walk would end against it.
+        if (!reached)
+            continue;
+        const float s = score(route, length);
         if (s > best) {
             best = s;
             goal_ = Goal{Goal::Kind::Flee, route.back(), nullptr};
@@ -595,8 +849,8 @@ void Bot::Plan(const Vector3& player, float time) {
     }
     if (PlanPickup(player) || PlanFurniture(player, time))
         return;
-    // Nothing safe to smash: wait where the neighbour is not looking, hidden if possible.
-    if (Exposed(player, 0.0f, settings_.lookAhead * 2.0f)) {
+    // Nothing safe to smash: wait where the neighbour will not look, hidden if possible.
+    if (Exposed(player, 0.0f, kForecastSeconds)) {
         if (!PlanHide(player))
             PlanFlee(player);
         return;
@@ -611,7 +865,15 @@ Vector3 Bot::Steer(engine::GameObject& player, float time) {
     // A character controller stands on the bottom of its capsule.
     if (const auto* controller = player.GetComponent<engine::CharacterController>())
         p.y += controller->center().y - controller->height() * 0.5f;
+    facing_ = Flat(player.transform()->forward());
+    facing_ = facing_.magnitude() > 1e-3f ? facing_.normalized() : Vector3::zero;
     const Vector3 way = Decide(p, time);
+    // Held fast whichever way he is sent: time spent standing by choice does not count.
+    if (way.sqrMagnitude() == 0.0f || PlanarDistance(p, heldAt_) > settings_.stuckDistance ||
+        heldSince_ < 0.0f || time < heldSince_) {
+        heldAt_ = p;
+        heldSince_ = time;
+    }
     if (way.sqrMagnitude() > 0.0f || !OnStairs(p))
         return way;
     // Never stop on the stairs: carry on along the route, or off the way the player faces.
@@ -628,6 +890,7 @@ Vector3 Bot::Decide(const Vector3& p, float time) {
     }
     std::erase_if(skipped_, [&](const Skipped& s) { return s.until <= time; });
     TrackPatrol(time);
+    TimeNeighbour(time);
     Forecast(time);
     const bool goalGone = goal_.kind == Goal::Kind::Furniture && !Standing(goal_.piece);
     if (time >= nextPlan_ || goalGone || goal_.kind == Goal::Kind::None)
@@ -635,6 +898,8 @@ Vector3 Bot::Decide(const Vector3& p, float time) {
 
     if (goal_.kind == Goal::Kind::None)
         return Vector3::zero;
+    if (time < escapeUntil_ && escapeWay_.magnitude() > 0.5f)
+        return escapeWay_;
     const float toGoal = PlanarDistance(p, goal_.point);
     if (goal_.kind == Goal::Kind::Furniture) {
         const float health = goal_.piece->Stats()->CurrentHealth();
@@ -645,9 +910,21 @@ Vector3 Bot::Decide(const Vector3& p, float time) {
         }
         if (time < backOffUntil_)
             return Flat(p - goal_.point).normalized();
-        if (toGoal < ReachOf(*goal_.piece)) {
+        if (toGoal < goal_.reach) {
             progressFrom_ = p;
             progressSince_ = time;
+            // The wait for a hit starts on arrival, however long the walk there took.
+            if (!inReach_) {
+                inReach_ = true;
+                inReachSince_ = time;
+                lastHitAt_ = std::max(lastHitAt_, time);
+            }
+            // A strike goes where the player faces, and he faces where he last walked: a
+            // step toward the piece turns him to it.
+            const Vector3 toPiece = Flat(goal_.piece->transform()->position() - p);
+            if (time - inReachSince_ < kTurnTime && toPiece.magnitude() > 0.2f &&
+                Vector3::Dot(facing_, toPiece.normalized()) < kFacingCosine)
+                return toPiece.normalized();
             if (time - lastHitAt_ > settings_.hitWait) {
                 // Twice in vain from this side: leave it for later, when the way there may
                 // come from elsewhere.
@@ -661,6 +938,7 @@ Vector3 Bot::Decide(const Vector3& p, float time) {
             }
             return Vector3::zero;
         }
+        inReach_ = false;
     }
     if (goal_.kind == Goal::Kind::Hide && InZone(p) && toGoal < 0.8f)
         return Vector3::zero;
@@ -679,11 +957,21 @@ Vector3 Bot::Decide(const Vector3& p, float time) {
         progressFrom_ = p;
         progressSince_ = time;
     } else if (time - progressSince_ > settings_.stuckTime) {
+        // Whatever holds him (fallen pieces, a piece of furniture the mesh runs through) lies
+        // the way he was going: step off another way first, a different one each time.
+        const Vector3 ahead = Flat((corner_ < route_.size() ? route_[corner_] : goal_.point) - p);
+        constexpr float kTurns[] = {180.0f, 120.0f, 240.0f, 90.0f, 270.0f};
+        const float turn = kTurns[escapes_++ % std::size(kTurns)] * 0.01745329f;
+        const Vector3 a = ahead.magnitude() > 1e-3f ? ahead.normalized() : facing_;
+        escapeWay_ = Vector3(a.x * std::cos(turn) - a.z * std::sin(turn), 0.0f,
+                             a.x * std::sin(turn) + a.z * std::cos(turn));
+        escapeUntil_ = time + settings_.escapeTime;
         if (goal_.piece != nullptr)
             skipped_.push_back({goal_.piece, time + settings_.giveUpTime});
         progressFrom_ = p;
         progressSince_ = time;
-        Plan(p, time);
+        nextPlan_ = escapeUntil_;
+        return escapeWay_;
     }
 
     while (corner_ < route_.size() && PlanarDistance(p, route_[corner_]) < kCornerRadius)

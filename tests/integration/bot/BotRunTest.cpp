@@ -51,6 +51,18 @@ TEST_F(BotRunTest, AReplayOfARecordedRunEndsTheSameWay) {
     EXPECT_EQ(Run("--dump-store", "replayed").out, Run("--dump-store", "played").out);
 }
 
+// A second start on the same data folder opens the second house, with none of the first
+// run's state but the store: the bot wins it there as well.
+TEST_F(BotRunTest, ASecondStartWinsTheHouseItResumesAt) {
+    const Result first = Run("--headless --autoplay --levels 1 --frames 3600", "data");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(first.out.rfind("level 1: won in ", 0), 0u) << first.out;
+    // Four minutes of game time, the longest one try may take.
+    const Result second = Run("--headless --autoplay --levels 1 --frames 14400", "data");
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out.rfind("level 2: won in ", 0), 0u) << second.out;
+}
+
 // The whole loop from a fresh install: ten houses won in order within half an hour of game
 // time, the eleventh is the first house again in loop 2, the store and the analytics journal
 // tell the same story as the bot's lines, and the next start carries on from there.
