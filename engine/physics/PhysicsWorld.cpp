@@ -86,6 +86,22 @@ void SetBodyVelocity(BodyRec& b, const Vector3& v, bool angular) {
         rb.activate(true);
 }
 
+// A body that may not move along a contact's normal cannot press on that surface, yet Bullet's
+// contact impulse keeps growing against the frozen axis while the body stays sunk in, and that
+// impulse times the friction held it fast sideways. Like a weightless body, it gets no grip.
+bool DropGripAlongFrozenAxes(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) {
+    for (const btCollisionObjectWrapper* side : {a, b}) {
+        const btRigidBody* rb = btRigidBody::upcast(side->getCollisionObject());
+        if (rb != nullptr && (rb->getLinearFactor() * cp.m_normalWorldOnB).length2() < 0.01f) {
+            cp.m_combinedFriction = 0;
+            cp.m_combinedRollingFriction = 0;
+            cp.m_combinedSpinningFriction = 0;
+        }
+    }
+    return true;
+}
+
 ModeForce ForMode(const btVector3& f, float mass, ForceMode mode) {
     const bool massFree = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
     const bool impulse = mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
@@ -101,6 +117,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders get their bounds refreshed when moved; Bullet need not redo them.
     world.setForceUpdateAllAabbs(false);
+    gContactAddedCallback = &DropGripAlongFrozenAxes;
     bodies.emplace_back();
     colliders.emplace_back();
     ApplySettings();
@@ -160,6 +177,13 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
     const btVector3 angular((c & 16) ? 0 : 1, (c & 32) ? 0 : 1, (c & 64) ? 0 : 1);
     rb.setLinearFactor(linear);
     rb.setAngularFactor(angular);
+    // Only bodies with a frozen axis have their contacts looked at as they are made.
+    if (linear != btVector3(1, 1, 1))
+        rb.setCollisionFlags(rb.getCollisionFlags() |
+                             btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    else
+        rb.setCollisionFlags(rb.getCollisionFlags() &
+                             ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     rb.setLinearVelocity(rb.getLinearVelocity() * linear);
     rb.setAngularVelocity(rb.getAngularVelocity() * angular);
 }

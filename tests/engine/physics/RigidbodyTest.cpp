@@ -129,6 +129,25 @@ TEST_F(RigidbodyTest, EachConstraintFreezesWhatItSays) {
     }
 }
 
+// A walker held at its height glides where it is driven, also when it came to rest a little
+// sunk into the floor: the floor cannot push it up, so it must not grip it either.
+TEST_F(RigidbodyTest, ABodyHeldAtItsHeightGlidesOverTheFloorItSankInto) {
+    for (const float sunk : {0.0f, 0.01f, 0.05f}) {
+        SCOPED_TRACE(sunk);
+        GameObject* go = Box("Walker", {0, 0.5f - sunk, 0}, Vector3::one, true);
+        auto* rb = go->GetComponent<Rigidbody>();
+        rb->SetConstraints(RigidbodyConstraints::FreezeRotation |
+                           RigidbodyConstraints::FreezePositionY);
+        for (int frame = 0; frame < 50; ++frame) {
+            rb->SetVelocity({2, 0, 0});
+            Run(1);
+        }
+        EXPECT_NEAR(go->transform()->position().x, 2.0f, 0.1f);
+        EXPECT_FLOAT_EQ(go->transform()->position().y, 0.5f - sunk);
+        Object::DestroyImmediate(go);
+    }
+}
+
 TEST_F(RigidbodyTest, KinematicBodyHoldsStillAndFallsOnceDynamic) {
     GameObject* go = Box("Piece", {0, 3, 0}, Vector3::one, true);
     auto* rb = go->GetComponent<Rigidbody>();
