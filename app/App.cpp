@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
@@ -11,7 +12,6 @@
 #include "app/BuildList.h"
 #include "app/CommandLine.h"
 #include "app/LevelBench.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -77,17 +77,13 @@ int App::Play() {
     // Without a display nobody can touch the screen: the bot plays.
     const bool autoplay =
         options_.autoplay || (headless && !options_.headless && options_.replay.empty());
-    std::vector<std::string> scenes;
-    try {
-        scenes = BuildList::Load(assets_ / "build_list.json");
-    } catch (const std::runtime_error& e) {
-        Log::Error(e.what());
+    const std::optional<int> scenes = BuildList::Install(assets_);
+    if (!scenes)
         return 1;
-    }
-    if (options_.scene >= static_cast<int>(scenes.size()))
+    if (options_.scene >= *scenes)
         throw UsageError("--scene: " + std::to_string(options_.scene) +
                          " is not in the build list (build indices 0 to " +
-                         std::to_string(scenes.size() - 1) + ")");
+                         std::to_string(*scenes - 1) + ")");
 
     engine::PointerRecording replay;
     if (!options_.replay.empty()) {
@@ -98,8 +94,6 @@ int App::Play() {
         }
     }
 
-    engine::AssetDatabase::SetDefaultRoot(assets_);
-    engine::SceneManager::SetBuildList(std::move(scenes));
     engine::Application::SetHeadless(headless);
     engine::Application::ClearQuit();
 

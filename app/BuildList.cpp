@@ -6,6 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+
 std::vector<std::string> BuildList::Load(const std::filesystem::path& file) {
     const std::string where = "build list " + file.string();
     std::ifstream in(file);
@@ -31,4 +35,18 @@ std::vector<std::string> BuildList::Load(const std::filesystem::path& file) {
         paths.push_back((folder / scenes[i].get<std::string>()).lexically_normal().string());
     }
     return paths;
+}
+
+std::optional<int> BuildList::Install(const std::filesystem::path& assets) {
+    std::vector<std::string> scenes;
+    try {
+        scenes = Load(assets / "build_list.json");
+    } catch (const std::runtime_error& e) {
+        engine::Log::Error(e.what());
+        return std::nullopt;
+    }
+    const int count = static_cast<int>(scenes.size());
+    engine::AssetDatabase::SetDefaultRoot(assets);
+    engine::SceneManager::SetBuildList(std::move(scenes));
+    return count;
 }

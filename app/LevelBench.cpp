@@ -17,7 +17,6 @@
 
 #include "app/AutoplayBot.h"
 #include "app/BuildList.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -112,15 +111,9 @@ LevelBench::~LevelBench() {
 }
 
 int LevelBench::Run() {
-    std::vector<std::string> scenes;
-    try {
-        scenes = BuildList::Load(assets_ / "build_list.json");
-    } catch (const std::runtime_error& e) {
-        Log::Error(e.what());
+    const std::optional<int> scenes = BuildList::Install(assets_);
+    if (!scenes)
         return 1;
-    }
-    engine::AssetDatabase::SetDefaultRoot(assets_);
-    engine::SceneManager::SetBuildList(scenes);
     // Analytics and logs of the bench land in a folder of their own, dropped at the end.
     scratch_ = std::filesystem::temp_directory_path() /
                ("houseshatter-bench-" + std::to_string(std::random_device{}()));
@@ -128,7 +121,7 @@ int LevelBench::Run() {
     engine::DataFolder::Use(scratch_);
 
     std::optional<double> firstFrameMs = FirstFrame();
-    const int last = static_cast<int>(scenes.size()) - 1;
+    const int last = *scenes - 1;
     const int count = levels_ ? std::min(*levels_, last) : last;
     std::vector<Row> rows;
     for (int index = 1; index <= count; ++index)
