@@ -432,26 +432,24 @@ void Runtime::StopRoutine(Behaviour* owner, RoutineHandle id) {
     for (auto& e : routines_) {
         if (e->dead || e->id != id || e->owner != owner)
             continue;
-        if (IsRunningNested(e.get())) {
-            e->stopRequested = true;
-        } else {
-            e->handle.destroy();
-            e->dead = true;
-        }
+        Stop(*e);
         return;
     }
 }
 
 void Runtime::StopRoutines(Behaviour* owner) {
-    for (auto& e : routines_) {
-        if (e->dead || e->owner != owner)
-            continue;
-        if (IsRunningNested(e.get())) {
-            e->stopRequested = true;
-        } else {
-            e->handle.destroy();
-            e->dead = true;
-        }
+    for (auto& e : routines_)
+        if (!e->dead && e->owner == owner)
+            Stop(*e);
+}
+
+void Runtime::Stop(RoutineEntry& e) {
+    // A routine that is running right now (it stops itself or its caller) ends when it yields.
+    if (IsRunningNested(&e)) {
+        e.stopRequested = true;
+    } else {
+        e.handle.destroy();
+        e.dead = true;
     }
 }
 

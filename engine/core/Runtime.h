@@ -140,6 +140,7 @@ private:
     void ResumeRoutines(bool endOfFrame);
     void Resume(RoutineEntry& e);
     bool IsRunningNested(const RoutineEntry* e) const;
+    void Stop(RoutineEntry& e);
     void RunDelayedTasks();
     void RunInvokes();
     void ProcessDestroys();
