@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/App.h"
 #include "app/AutoplayBot.h"
 #include "app/BuildList.h"
 #include "engine/core/Log.h"
@@ -36,7 +37,8 @@ using engine::Log;
 
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
+// The frame time of a headless run, so that the bench plays the game a bot run plays.
+constexpr float kFrameTime = App::kHeadlessFrameTime;
 
 double Millis(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
