@@ -27,6 +27,7 @@
 #include "engine/render/Window.h"
 #include "engine/render/WindowLoop.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/FolderLock.h"
 #include "engine/storage/PlayerStore.h"
 #include "engine/storage/ScopedPlayerStore.h"
 
@@ -73,6 +74,16 @@ bool App::UseHeadless() const {
 }
 
 int App::Play() {
+    // A second copy of the game on the same folder would write over the first one's progress.
+    // Held until the store has closed.
+    const engine::FolderLock lock(engine::DataFolder::path());
+    if (lock.state() == engine::FolderLock::State::Busy) {
+        Log::Error("the game is already running on the data folder " +
+                   engine::DataFolder::path().string() + " (" + lock.error() + ")");
+        return 1;
+    }
+    if (lock.state() == engine::FolderLock::State::Failed)
+        Log::Warning(lock.error() + "; a second copy of the game on this folder goes unnoticed");
     const bool headless = UseHeadless();
     // Without a display nobody can touch the screen: the bot plays.
     const bool autoplay =

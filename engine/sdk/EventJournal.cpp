@@ -59,8 +59,23 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-EventJournal::EventJournal(std::filesystem::path file)
-    : file_(std::move(file)), session_(NewSessionId()) {}
+EventJournal::EventJournal(std::filesystem::path file, std::uintmax_t maxFileBytes)
+    : file_(std::move(file)), maxFileBytes_(maxFileBytes), session_(NewSessionId()) {}
+
+std::filesystem::path EventJournal::olderFile() const {
+    return file_.empty() ? file_ : std::filesystem::path(file_.string() + ".1");
+}
+
+bool EventJournal::Rotate() {
+    ::close(fd_);
+    fd_ = -1;
+    if (::rename(file_.c_str(), olderFile().c_str()) != 0) {
+        rotationFailed_ = true;
+        Log::Error("analytics: cannot move " + file_.string() + " to " + olderFile().string() +
+                   ": " + std::strerror(errno) + "; it grows on this run");
+    }
+    return Open();
+}
 
 EventJournal::~EventJournal() {
     if (fd_ >= 0)
@@ -131,8 +146,15 @@ bool EventJournal::Append(const std::string& line) {
     if (!Open())
         return false;
     struct stat st {};
-    const bool sized = ::fstat(fd_, &st) == 0;
+    bool sized = ::fstat(fd_, &st) == 0;
     const std::string text = line + "\n";
+    // The new file starts with the whole line, so no line is ever split between the two.
+    if (sized && !rotationFailed_ && st.st_size > 0 &&
+        static_cast<std::uintmax_t>(st.st_size) + text.size() > maxFileBytes_) {
+        if (!Rotate())
+            return false;
+        sized = ::fstat(fd_, &st) == 0;
+    }
     // One write of the whole line: once it returns the line is the system's, so a crash of the
     // app loses nothing written. Syncing it to the disk as well would stall the frame for
     // milliseconds at every level start and finish.

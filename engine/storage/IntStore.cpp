@@ -1,12 +1,19 @@
 #include "engine/storage/IntStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -93,13 +100,153 @@ std::string UtcStamp() {
     return buf;
 }
 
-/// `<file>.corrupt-<stamp>`, with a counter when that name is taken.
-fs::path AsideName(const fs::path& file, const std::string& stamp) {
-    fs::path candidate = file.string() + ".corrupt-" + stamp;
+struct Aside {
+    std::string stamp;
+    int counter;  // 1 for the name without one
+    fs::path path;
+    bool regular;
+};
+
+/// What was set aside for `file` ("<file>.corrupt-<stamp>" or "...-<stamp>-<n>"), newest first.
+std::vector<Aside> SetAside(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".corrupt-";
+    std::vector<Aside> aside;
     std::error_code ec;
-    for (int n = 2; fs::exists(candidate, ec); ++n)
-        candidate = file.string() + ".corrupt-" + stamp + "-" + std::to_string(n);
-    return candidate;
+    for (auto it = fs::directory_iterator(file.parent_path(), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-', rest.find('-') + 1);
+        const int n = dash == std::string::npos ? 1 : std::atoi(rest.c_str() + dash + 1);
+        std::error_code typeError;
+        aside.push_back({rest.substr(0, dash), n, it->path(), it->is_regular_file(typeError)});
+    }
+    std::sort(aside.begin(), aside.end(), [](const Aside& a, const Aside& b) {
+        return std::tie(a.stamp, a.counter) > std::tie(b.stamp, b.counter);
+    });
+    return aside;
+}
+
+/// `<file>.corrupt-<stamp>`, with a counter above the others of that stamp when it is taken.
+fs::path AsideName(const fs::path& file, const std::string& stamp) {
+    const std::string base = file.string() + ".corrupt-" + stamp;
+    int last = 0;
+    for (const Aside& a : SetAside(file))
+        if (a.stamp == stamp)
+            last = std::max(last, a.counter);
+    std::error_code ec;
+    if (last == 0 && !fs::exists(base, ec))
+        return base;
+    return base + "-" + std::to_string(std::max(last, 1) + 1);
+}
+
+/// Deletes all but the newest `IntStore::kKeptCorruptCopies` files set aside for `file`
+/// (anything else set aside, a folder say, is left alone).
+void PruneAside(const fs::path& file) {
+    int kept = 0;
+    std::error_code ec;
+    for (const Aside& a : SetAside(file))
+        if (a.regular && ++kept > IntStore::kKeptCorruptCopies)
+            fs::remove(a.path, ec);
+}
+
+std::string Errno(const char* what, const fs::path& file) {
+    return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+}
+
+/// Puts `size` bytes in `target` so that a kill or a power cut leaves either the old file or
+/// the new one: a temporary file beside it, synced, renamed over it, and the folder synced.
+std::optional<std::string> WriteAtomically(const fs::path& target, const void* data, size_t size) {
+    const fs::path temp = target.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Errno("cannot create", temp);
+    const auto* bytes = static_cast<const char*>(data);
+    std::optional<std::string> error;
+    for (size_t done = 0; !error && done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno != EINTR)
+            error = Errno("cannot write", temp);
+        else if (n > 0)
+            done += static_cast<size_t>(n);
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = Errno("cannot sync", temp);
+    if (::close(fd) != 0 && !error)
+        error = Errno("cannot write", temp);
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0)
+        error = Errno("cannot rename", temp);
+    if (error) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return std::nullopt;
+}
+
+/// SQLite's quick check of `db`; the problem when it does not answer "ok".
+std::optional<Failure> QuickCheck(sqlite3* db) {
+    Statement check(db, "PRAGMA quick_check(1)");
+    if (!check.ok())
+        return check.failure();
+    const int step = sqlite3_step(check.get());
+    if (step != SQLITE_ROW)
+        return LastFailure(db, step);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    const std::string result = text != nullptr ? text : "";
+    if (result != "ok")
+        return Failure{SQLITE_CORRUPT, result};
+    return std::nullopt;
+}
+
+/// Why the good copy at `file` cannot be restored, or nothing when it can.
+std::optional<std::string> UnusableGoodCopy(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> problem;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        problem = LastFailure(db, rc).message;
+    } else if (auto f = QuickCheck(db)) {
+        problem = f->message;
+    } else {
+        Statement find(db, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name='ints'");
+        if (!find.ok() || sqlite3_step(find.get()) != SQLITE_ROW)
+            problem = "it holds no progress";
+    }
+    sqlite3_close_v2(db);
+    return problem;
+}
+
+std::string UtcTime(fs::file_time_type time) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::file_clock::to_sys(time)));
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
+    return buf;
+}
+
+/// Copies the good copy `good` over `file`; a description of the copy, or the problem.
+std::pair<bool, std::string> RestoreGoodCopy(const fs::path& good, const fs::path& file) {
+    if (auto problem = UnusableGoodCopy(good))
+        return {false, *problem};
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!in.good() && !in.eof())
+        return {false, Errno("cannot read", good)};
+    if (auto error = WriteAtomically(file, bytes.data(), bytes.size()))
+        return {false, *error};
+    std::error_code ec;
+    const auto saved = fs::last_write_time(good, ec);
+    return {true, good.string() + (ec ? "" : " (saved " + UtcTime(saved) + ")")};
 }
 
 /// Opens and reads the file into `values`; on failure the handle in `db` is closed.
@@ -122,18 +269,8 @@ std::optional<Failure> ReadFile(const fs::path& path, IntStore::Access access, s
     if (auto f = Exec(db, "PRAGMA synchronous=EXTRA"))
         return fail(*f);
 
-    {
-        Statement check(db, "PRAGMA quick_check(1)");
-        if (!check.ok())
-            return fail(check.failure());
-        const int step = sqlite3_step(check.get());
-        if (step != SQLITE_ROW)
-            return fail(LastFailure(db, step));
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-        const std::string result = text != nullptr ? text : "";
-        if (result != "ok")
-            return fail({SQLITE_CORRUPT, result});
-    }
+    if (auto f = QuickCheck(db))
+        return fail(*f);
 
     bool hasTable = false;
     {
@@ -205,6 +342,10 @@ std::unique_ptr<IntStore> IntStore::Open(const fs::path& path, Access access) {
     return store;
 }
 
+fs::path IntStore::goodCopyPath() const {
+    return path_.empty() ? fs::path() : fs::path(path_.string() + kGoodCopySuffix);
+}
+
 void IntStore::Load(Access access) {
     const std::string where = "store " + path_.string();
     std::error_code ec;
@@ -222,9 +363,16 @@ void IntStore::Load(Access access) {
         }
     }
 
+    const fs::path good = goodCopyPath();
     sqlite3* handle = nullptr;
     std::vector<std::string> skipped;
-    std::optional<Failure> failure = ReadFile(path_, access, handle, values_, skipped);
+    std::optional<Failure> failure;
+    // SQLite takes an empty file for a new store; where progress was kept it is damage.
+    if (existed && access == Access::ReadWrite && fs::is_regular_file(path_, ec) &&
+        fs::file_size(path_, ec) == 0 && fs::exists(good, ec))
+        failure = Failure{SQLITE_NOTADB, "the file is empty"};
+    else
+        failure = ReadFile(path_, access, handle, values_, skipped);
     if (failure && !existed) {
         Log::Error("cannot create " + where + ": " + failure->message +
                    "; progress will not be saved this run");
@@ -251,13 +399,22 @@ void IntStore::Load(Access access) {
                        ec.message() + "; progress will not be saved this run");
             return;
         }
+        PruneAside(path_);
         for (const char* suffix : {"-journal", "-wal", "-shm"}) {
             const fs::path side = path_.string() + suffix;
-            if (fs::exists(side, ec))
+            if (fs::exists(side, ec)) {
                 fs::rename(side, AsideName(side, stamp), ec);
+                PruneAside(side);
+            }
         }
-        Log::Error(where + what + failure->message + "); moved it to " + aside.string() +
-                   " and started a new empty store");
+        std::string outcome = " and started a new empty store";
+        if (fs::exists(good, ec)) {
+            const auto [restored, said] = RestoreGoodCopy(good, path_);
+            outcome = restored ? " and restored the last good copy " + said
+                               : " and started a new empty store: the last good copy " +
+                                     good.string() + " cannot be used (" + said + ")";
+        }
+        Log::Error(where + what + failure->message + "); moved it to " + aside.string() + outcome);
         values_.clear();
         skipped.clear();
         if (auto again = ReadFile(path_, access, handle, values_, skipped)) {
@@ -279,6 +436,9 @@ void IntStore::Load(Access access) {
         Log::Error(where + " is read-only; progress will not be saved this run");
     } else {
         status_ = Status::Writable;
+        // Progress kept before good copies were made gets one at once.
+        if (!values_.empty() && !fs::exists(good, ec))
+            WriteGoodCopy();
     }
 }
 
@@ -329,8 +489,8 @@ bool IntStore::Change(std::string_view key, std::optional<int32_t> value) {
     if (status_ != Status::Writable) {
         const char* why =
             status_ == Status::ReadOnly ? "the file is read-only" : "the file could not be opened";
-        Log::Error("store " + path_.string() + ": cannot save " + Describe(key, value) + " (" +
-                   why + "); kept for this run");
+        WriteFailed("store " + path_.string() + ": cannot save " + Describe(key, value) + " (" +
+                    why + "); it and later changes are kept for this run");
         return false;
     }
     return Flush(Describe(key, value));
@@ -341,8 +501,8 @@ bool IntStore::Flush(const std::string& what) {
     auto failed = [&](const Failure& f) {
         if (sqlite3_get_autocommit(db) == 0)
             Exec(db, "ROLLBACK");
-        Log::Error("store " + path_.string() + ": cannot save " + what + " (" + f.message +
-                   "); kept for this run and retried with the next change");
+        WriteFailed("store " + path_.string() + ": cannot save " + what + " (" + f.message +
+                    "); it and later changes are kept for this run and retried with each change");
         return false;
     };
     if (auto f = Exec(db, "BEGIN IMMEDIATE"))
@@ -369,7 +529,77 @@ bool IntStore::Flush(const std::string& what) {
     }
     if (auto f = Exec(db, "COMMIT"))
         return failed(*f);
+    const size_t saved = pending_.size();
     pending_.clear();
+    if (failing_) {
+        failing_ = false;
+        Log::Info("store " + path_.string() + ": saving works again; saved the " +
+                  std::to_string(saved) + " change(s) kept for this run");
+    }
+    if (checkpointDue_)
+        WriteGoodCopy();
+    return true;
+}
+
+void IntStore::WriteFailed(const std::string& message) {
+    if (!failing_)
+        Log::Error(message);
+    failing_ = true;
+}
+
+bool IntStore::Checkpoint() {
+    if (status_ == Status::Memory)
+        return true;
+    if (status_ != Status::Writable)
+        return false;
+    if (!pending_.empty()) {
+        checkpointDue_ = true;
+        return false;
+    }
+    return WriteGoodCopy();
+}
+
+bool IntStore::WriteGoodCopy() {
+    checkpointDue_ = true;  // until the copy is made
+    const fs::path good = goodCopyPath();
+    std::optional<std::string> problem;
+    // The online backup copies the file as one consistent state; checked, it is written whole.
+    sqlite3* copy = nullptr;
+    if (sqlite3_open(":memory:", &copy) != SQLITE_OK) {
+        problem = sqlite3_errmsg(copy);
+    } else if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_->handle, "main");
+               backup == nullptr) {
+        problem = sqlite3_errmsg(copy);
+    } else {
+        const int step = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (step != SQLITE_DONE) {
+            problem = LastFailure(db_->handle, step).message;
+        } else if (auto f = QuickCheck(copy)) {
+            problem = f->message;
+        } else {
+            sqlite3_int64 size = 0;
+            unsigned char* bytes = sqlite3_serialize(copy, "main", &size, 0);
+            if (bytes == nullptr)
+                problem = "out of memory";
+            else
+                problem = WriteAtomically(good, bytes, static_cast<size_t>(size));
+            sqlite3_free(bytes);
+        }
+    }
+    sqlite3_close_v2(copy);
+    if (problem) {
+        if (!goodCopyFailing_)
+            Log::Error("store " + path_.string() + ": cannot write its good copy " + good.string() +
+                       " (" + *problem + "); the older copy stays and the next change tries again");
+        goodCopyFailing_ = true;
+        return false;
+    }
+    if (goodCopyFailing_)
+        Log::Info("store " + path_.string() + ": its good copy " + good.string() +
+                  " is written again");
+    goodCopyFailing_ = false;
+    checkpointDue_ = false;
     return true;
 }
 

@@ -46,4 +46,8 @@ std::vector<std::string> PlayerStore::Keys() {
     return Current().Keys();
 }
 
+bool PlayerStore::Checkpoint() {
+    return Current().Checkpoint();
+}
+
 }  // namespace engine

@@ -25,6 +25,9 @@ public:
     static bool DeleteKey(std::string_view key);
     /// Every key, sorted.
     static std::vector<std::string> Keys();
+    /// Keeps the values as the last good copy of the progress (see `IntStore::Checkpoint`);
+    /// called after each change of progress that a damaged file must not cost the player.
+    static bool Checkpoint();
 
     /// Opens `<folder>/progress.db` (created when missing) and installs it.
     static IntStore& OpenIn(const std::filesystem::path& folder,

@@ -124,6 +124,7 @@ void Level::Awake() {
 
 void Level::Start() {
     engine::PlayerStore::SetInt("LevelSave", _sceneIndex);
+    engine::PlayerStore::Checkpoint();
     // Content that forgets the jingle wiring gets a silent level, not a crash.
     if (!_levelAudio || !_levelSoundList) {
         engine::Log::Error("Level on '" + gameObject()->name() +
@@ -199,6 +200,7 @@ void Level::Win() {
     LevelCount = engine::PlayerStore::GetInt("LevelCount") + 1;
     engine::PlayerStore::SetInt("LevelCount", LevelCount);
     engine::PlayerStore::SetInt("LevelSave", NextSceneIndex());
+    engine::PlayerStore::Checkpoint();
 
     WinEvent.Invoke();
     _finalUI->ShowWin();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <stdexcept>
@@ -106,6 +107,48 @@ TEST(EventJournal, AFileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(journal.Open());
     EXPECT_FALSE(journal.Write("analytics", "event", "level_start", {}));
     EXPECT_TRUE(log.HasFragment(LogLevel::Error, (folder / "blocker").string()));
+}
+
+// A small cap: the journal keeps the current file and one older one, each under the cap and
+// made of whole lines, and together they hold the newest lines in order.
+TEST(EventJournal, RotatesAtTheCapKeepingTheNewestLinesWhole) {
+    TempFolder folder;
+    const fs::path file = folder / "analytics.jsonl";
+    constexpr std::uintmax_t kCap = 1000;
+    EventJournal journal(file, kCap);
+    constexpr int kLines = 40;
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_TRUE(journal.Write("analytics", "event", "level_start",
+                                  AnalyticsParams().Add("level_number", i)));
+    EXPECT_EQ(journal.olderFile(), folder / "analytics.jsonl.1");
+    std::vector<std::string> lines = ReadLines(journal.olderFile());
+    const size_t older = lines.size();
+    for (const auto& line : ReadLines(file))
+        lines.push_back(line);
+    for (const fs::path& f : {file, journal.olderFile()})
+        EXPECT_LE(fs::file_size(f), kCap) << f;
+    EXPECT_GT(older, 0u);
+    ASSERT_GT(lines.size(), older);
+    // The older file was full: its next line started the current one.
+    EXPECT_GT(fs::file_size(journal.olderFile()) + lines[older].size() + 1, kCap);
+    const int first = kLines - static_cast<int>(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const json line = json::parse(lines[i]);  // whole lines only
+        EXPECT_EQ(line["params"][0]["value"], first + static_cast<int>(i));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+TEST(EventJournal, ALineLongerThanTheCapGetsAFileOfItsOwn) {
+    TempFolder folder;
+    const fs::path file = folder / "analytics.jsonl";
+    EventJournal journal(file, 200);
+    journal.Write("analytics", "event", "short", {});
+    const std::string name(500, 'n');
+    ASSERT_TRUE(journal.Write("analytics", "event", name, {}));
+    ASSERT_EQ(ReadLines(file).size(), 1u);
+    EXPECT_EQ(json::parse(ReadLines(file)[0])["name"], name);
+    EXPECT_EQ(json::parse(ReadLines(journal.olderFile())[0])["name"], "short");
 }
 
 TEST(AnalyticsParams, KeepInsertionOrderAndRefuseDuplicateKeys) {

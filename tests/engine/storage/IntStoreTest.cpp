@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -241,6 +243,163 @@ TEST_F(IntStoreTest, JournalOfAnUnreadableFileIsSetAsideWithIt) {
     EXPECT_TRUE(store->SetInt("LevelSave", 1));
 }
 
+/// Runs `body` in a child process and expects it to exit with 0.
+template <typename Body>
+void InChild(Body body) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(body() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+/// Three won houses as the game stores them, kept as progress.
+void WinThreeHouses(const fs::path& f) {
+    auto store = IntStore::Open(f);
+    for (int32_t house = 1; house <= 3; ++house) {
+        store->SetInt("TotalDamage", house * 100);
+        store->SetInt("LevelCount", house + 1);
+        store->SetInt("LevelSave", house + 1);
+        EXPECT_TRUE(store->Checkpoint());
+    }
+}
+
+void ExpectThreeHousesWon(const IntStore& store) {
+    EXPECT_EQ(store.GetInt("TotalDamage"), 300);
+    EXPECT_EQ(store.GetInt("LevelCount"), 4);
+    EXPECT_EQ(store.GetInt("LevelSave"), 4);
+}
+
+// The damaged file is set aside as before and the last good copy takes its place.
+TEST_F(IntStoreTest, DamagedFileIsReplacedByTheLastGoodCopy) {
+    struct Case {
+        const char* name;
+        void (*damage)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"garbage", [](const fs::path& f) { WriteFile(f, std::string(9000, '#')); }},
+        {"truncated", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        {"empty", [](const fs::path& f) { WriteFile(f, ""); }},
+        {"journal of another file",
+         [](const fs::path& f) {
+             WriteFile(f, "not sqlite");
+             WriteFile(f.string() + "-journal", std::string(2048, '\x07'));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path f = folder / "progress.db";
+        WinThreeHouses(f);
+        EXPECT_TRUE(fs::exists(f.string() + ".good"));
+        c.damage(f);
+        const std::string before = ReadFile(f);
+
+        LogCapture log;
+        auto store = IntStore::Open(f);
+        EXPECT_EQ(store->status(), IntStore::Status::Writable);
+        ExpectThreeHousesWon(*store);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.HasFragment(LogLevel::Error, "moved it to " + f.string() + ".corrupt-"));
+        EXPECT_TRUE(log.HasFragment(LogLevel::Error,
+                                    "restored the last good copy " + f.string() + ".good (saved "));
+        const auto aside = FilesStartingWith(folder.path(), "progress.db.corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0]), before);
+        EXPECT_TRUE(FilesStartingWith(folder.path(), "progress.db.tmp").empty());
+        EXPECT_TRUE(store->SetInt("LevelCount", 5));
+        store.reset();
+        EXPECT_EQ(IntStore::Open(f)->GetInt("LevelCount"), 5);
+    }
+}
+
+TEST_F(IntStoreTest, ChangesSinceTheLastCheckpointAreNotInTheGoodCopy) {
+    WinThreeHouses(file);
+    IntStore::Open(file)->SetInt("LevelSave", 9);  // not a checkpoint
+    WriteFile(file, "garbage");
+    LogCapture log;
+    ExpectThreeHousesWon(*IntStore::Open(file));
+}
+
+TEST_F(IntStoreTest, ADamagedGoodCopyIsReportedAndAnEmptyStoreStarts) {
+    WinThreeHouses(file);
+    WriteFile(file, "garbage");
+    WriteFile(file.string() + ".good", "garbage too");
+    LogCapture log;
+    auto store = IntStore::Open(file);
+    EXPECT_EQ(store->status(), IntStore::Status::Writable);
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_TRUE(log.HasFragment(LogLevel::Error, "started a new empty store: the last good copy " +
+                                                     file.string() + ".good cannot be used"));
+}
+
+TEST_F(IntStoreTest, AStoreWithProgressButNoGoodCopyGetsOneAtOpen) {
+    {
+        RawDb raw(file);
+        ASSERT_EQ(raw.Exec("CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT "
+                           "NULL) WITHOUT ROWID; INSERT INTO ints VALUES('LevelSave', 6)"),
+                  SQLITE_OK);
+    }
+    IntStore::Open(file);
+    WriteFile(file, "garbage");
+    LogCapture log;
+    EXPECT_EQ(IntStore::Open(file)->GetInt("LevelSave"), 6);
+}
+
+// A file size limit stands for a full disk: the run goes on in memory with one error, and the
+// first change after the disk has room again writes every change held back, and the good copy.
+TEST_F(IntStoreTest, WritesThatFailAreKeptAndAllWrittenOnceWritingWorksAgain) {
+    WinThreeHouses(file);
+    InChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{512, limit.rlim_max};
+        LogCapture log;
+        auto store = IntStore::Open(file);
+        setrlimit(RLIMIT_FSIZE, &full);
+        bool ok = !store->SetInt("TotalDamage", 450) && !store->SetInt("LevelCount", 5) &&
+                  !store->Checkpoint() && !store->SetInt("LevelSave", 5) &&
+                  store->GetInt("LevelCount") == 5 && store->pendingCount() == 3 &&
+                  log.Count(LogLevel::Error) == 1 &&
+                  log.HasFragment(LogLevel::Error, "store " + file.string() + ": cannot save") &&
+                  log.HasFragment(LogLevel::Error, "File too large");
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ok = ok && store->SetInt("levelTry", 7) && store->pendingCount() == 0 &&
+             log.HasFragment(LogLevel::Info, "saving works again; saved the 4 change(s)");
+        return ok && log.Count(LogLevel::Error) == 1;
+    });
+    for (const fs::path& f : {file, fs::path(file.string() + ".good")}) {
+        SCOPED_TRACE(f);
+        auto store = IntStore::Open(f, IntStore::Access::ReadOnly);
+        EXPECT_EQ(store->GetInt("TotalDamage"), 450);
+        EXPECT_EQ(store->GetInt("LevelCount"), 5);
+        EXPECT_EQ(store->GetInt("LevelSave"), 5);
+        EXPECT_EQ(store->GetInt("levelTry"), 7);
+    }
+}
+
+TEST_F(IntStoreTest, OnlyTheNewestCorruptCopiesAreKept) {
+    constexpr int kRounds = IntStore::kKeptCorruptCopies + 2;
+    for (int round = 0; round < kRounds; ++round) {
+        WriteFile(file, "broken " + std::to_string(round) + std::string(200, '!'));
+        LogCapture log;
+        IntStore::Open(file);
+    }
+    const auto aside = FilesStartingWith(dir.path(), "progress.db.corrupt-");
+    ASSERT_EQ(aside.size(), static_cast<size_t>(IntStore::kKeptCorruptCopies));
+    std::vector<std::string> kept;
+    for (const auto& f : aside)
+        kept.push_back(ReadFile(f).substr(0, 8));
+    std::sort(kept.begin(), kept.end());
+    for (int i = 0; i < IntStore::kKeptCorruptCopies; ++i)
+        EXPECT_EQ(kept[static_cast<size_t>(i)],
+                  "broken " + std::to_string(kRounds - IntStore::kKeptCorruptCopies + i));
+}
+
 TEST_F(IntStoreTest, SecondCorruptionOnTheSameSecondGetsItsOwnName) {
     for (int round = 0; round < 2; ++round) {
         WriteFile(file, "broken " + std::to_string(round) + std::string(200, '!'));
@@ -278,10 +437,12 @@ TEST_F(IntStoreTest, ReadOnlyAccessReadsAndKeepsWritesInMemory) {
         EXPECT_EQ(store->status(), IntStore::Status::ReadOnly);
         EXPECT_EQ(store->GetInt("LevelCount"), 4);
         EXPECT_FALSE(store->SetInt("LevelCount", 5));
+        EXPECT_FALSE(store->SetInt("LevelSave", 2));
         EXPECT_EQ(store->GetInt("LevelCount"), 5);
         EXPECT_TRUE(log.HasFragment(LogLevel::Error, file.string()));
         EXPECT_TRUE(log.HasFragment(LogLevel::Error, "\"LevelCount\"=5"));
-        EXPECT_EQ(store->pendingCount(), 1u);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one error for the run, not one a change";
+        EXPECT_EQ(store->pendingCount(), 2u);
     }
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(IntStore::Open(file)->GetInt("LevelCount"), 4);
