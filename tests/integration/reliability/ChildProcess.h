@@ -27,6 +27,7 @@ public:
     int64_t residentKiB() const;
     /// File descriptors the running child holds open.
     int openFiles() const;
+    pid_t pid() const { return pid_; }
     /// Everything read from stderr so far.
     const std::string& errors() const { return errors_; }
 
