@@ -357,8 +357,7 @@ void IntStore::Load(Access access) {
     if (!existed) {
         fs::create_directories(path_.parent_path(), ec);
         if (ec) {
-            Log::Error("cannot create the folder of " + where + ": " + ec.message() +
-                       "; progress will not be saved this run");
+            NotCreated("cannot create the folder of " + where + ": " + ec.message());
             return;
         }
     }
@@ -374,8 +373,7 @@ void IntStore::Load(Access access) {
     else
         failure = ReadFile(path_, access, handle, values_, skipped);
     if (failure && !existed) {
-        Log::Error("cannot create " + where + ": " + failure->message +
-                   "; progress will not be saved this run");
+        NotCreated("cannot create " + where + ": " + failure->message);
         return;
     }
     if (failure && IsLock(*failure)) {
@@ -486,6 +484,8 @@ bool IntStore::Change(std::string_view key, std::optional<int32_t> value) {
     else
         pending_.emplace(std::string(key), value);
 
+    if (status_ == Status::Unavailable && createLater_)
+        Create();
     if (status_ != Status::Writable) {
         const char* why =
             status_ == Status::ReadOnly ? "the file is read-only" : "the file could not be opened";
@@ -539,6 +539,30 @@ bool IntStore::Flush(const std::string& what) {
     if (checkpointDue_)
         WriteGoodCopy();
     return true;
+}
+
+void IntStore::NotCreated(const std::string& message) {
+    createLater_ = true;
+    failing_ = true;
+    Log::Error(message +
+               "; progress is kept for this run and the store is made at the next change");
+}
+
+void IntStore::Create() {
+    std::error_code ec;
+    fs::create_directories(path_.parent_path(), ec);
+    if (ec)
+        return;
+    sqlite3* handle = nullptr;
+    // What the file holds is this run's own failed start: the changes held back go over it.
+    std::map<std::string, int32_t, std::less<>> read;
+    std::vector<std::string> skipped;
+    if (ReadFile(path_, Access::ReadWrite, handle, read, skipped))
+        return;
+    createLater_ = false;
+    db_ = std::make_unique<Database>();
+    db_->handle = handle;
+    status_ = sqlite3_db_readonly(handle, "main") == 1 ? Status::ReadOnly : Status::Writable;
 }
 
 void IntStore::WriteFailed(const std::string& message) {

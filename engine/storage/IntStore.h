@@ -23,6 +23,8 @@ namespace engine {
 /// - a read-only file is read; writes keep the value in memory;
 /// - a write that fails (a full disk, a file size limit, another process's lock) keeps the
 ///   value in memory and is retried with the next change, which writes every change held back.
+///   A new file that cannot be made (a full disk, a folder that cannot be created) is tried
+///   again at each change the same way.
 ///   The first failure of a run of them is logged, and the first success after it;
 /// - a file locked by another process is read if the lock allows it. A file that could not
 ///   even be read because of the lock is left alone for the whole run (writing over progress
@@ -96,6 +98,10 @@ private:
     /// Writes every pending change in one transaction; `what` names them in the error.
     bool Flush(const std::string& what);
     bool WriteGoodCopy();
+    /// Logs that a new file could not be made; the next change tries again.
+    void NotCreated(const std::string& message);
+    /// Makes the file that could not be made at the start.
+    void Create();
     /// Logs `message` when writes were working until now.
     void WriteFailed(const std::string& message);
 
@@ -108,6 +114,8 @@ private:
     /// A write of the file failed and has not worked since.
     bool failing_ = false;
     bool goodCopyFailing_ = false;
+    /// The file was missing and could not be made yet.
+    bool createLater_ = false;
     /// A checkpoint waits for held-back changes to be written.
     bool checkpointDue_ = false;
 };

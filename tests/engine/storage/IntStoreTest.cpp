@@ -382,6 +382,30 @@ TEST_F(IntStoreTest, WritesThatFailAreKeptAndAllWrittenOnceWritingWorksAgain) {
     }
 }
 
+TEST_F(IntStoreTest, ANewStoreOnAFullDiskIsMadeOnceThereIsRoom) {
+    InChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{512, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &full);
+        LogCapture log;
+        auto store = IntStore::Open(file);
+        bool ok = store->status() == IntStore::Status::Unavailable &&
+                  !store->SetInt("LevelCount", 2) && !store->SetInt("LevelSave", 2) &&
+                  log.Count(LogLevel::Error) == 1 &&
+                  log.HasFragment(LogLevel::Error, "cannot create store " + file.string());
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ok = ok && store->SetInt("levelTry", 3) && store->status() == IntStore::Status::Writable &&
+             store->pendingCount() == 0 && log.Count(LogLevel::Error) == 1;
+        return ok;
+    });
+    auto store = IntStore::Open(file);
+    EXPECT_EQ(store->GetInt("LevelCount"), 2);
+    EXPECT_EQ(store->GetInt("LevelSave"), 2);
+    EXPECT_EQ(store->GetInt("levelTry"), 3);
+}
+
 TEST_F(IntStoreTest, OnlyTheNewestCorruptCopiesAreKept) {
     constexpr int kRounds = IntStore::kKeptCorruptCopies + 2;
     for (int round = 0; round < kRounds; ++round) {
