@@ -114,18 +114,36 @@ private:
     std::map<std::string, int32_t> values_;
 };
 
-/// A fresh copy of the three houses won.
+/// The store as the bot's three wins leave it.
+const std::map<std::string, int32_t> kThreeWins = {
+    {"LevelCount", 4}, {"LevelLoop", 1}, {"LevelSave", 4}, {"TotalDamage", 241}, {"levelTry", 4}};
+
+/// A data folder of a player who has won the first three houses.
 class WonFolder : public ContentFolder {
 public:
-    WonFolder() {
-        const auto& won = ThreeWins::Get().values();
-        EXPECT_EQ(won.at("LevelCount"), 4) << "the bot did not win the first three houses";
-        EXPECT_EQ(won.at("LevelSave"), 4);
-        EXPECT_GT(won.at("TotalDamage"), 0);
+    /// `played`: the bot won them in the real executable (once per test program, then copied);
+    /// else the store is written as they leave it.
+    explicit WonFolder(bool played = false) {
+        if (!played) {
+            won_ = kThreeWins;
+            auto progress = engine::IntStore::Open(store());
+            for (const auto& [key, value] : won_)
+                progress->SetInt(key, value);
+            progress->Checkpoint();
+            return;
+        }
+        won_ = ThreeWins::Get().values();
+        EXPECT_EQ(won_["LevelCount"], 4) << "the bot did not win the first three houses";
+        EXPECT_EQ(won_["LevelSave"], 4);
+        EXPECT_GT(won_["TotalDamage"], 0);
         fs::remove(path());
         ThreeWins::Get().CopyTo(path());
     }
     fs::path store() const { return path() / "progress.db"; }
+    const std::map<std::string, int32_t>& won() const { return won_; }
+
+private:
+    std::map<std::string, int32_t> won_;
 };
 
 /// A short start that opens the saved house and plays nothing; what it logged.
@@ -154,10 +172,10 @@ TEST(StoreFaultTest, ADamagedStoreAfterThreeWinsResumesAtHouseFourWithTheirTotal
              fs::create_directory(f);
          }},
     };
-    const auto& won = ThreeWins::Get().values();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WonFolder data;
+        const WonFolder data(true);
+        const auto& won = data.won();
         c.damage(data.store());
         const std::string said = Start(data.path());
         EXPECT_EQ(CountLines(said, "restored the last good copy"), 1) << said;
@@ -180,7 +198,7 @@ int DamageOfWin(const std::string& line) {
 // it: the run goes on, says so once, and the first change after writes house 4's win too.
 TEST(StoreFaultTest, ADiskFullForAHouseLosesNothingOnceThereIsRoomAgain) {
     WonFolder data;
-    const int32_t before = ThreeWins::Get().values().at("TotalDamage");
+    const int32_t before = data.won().at("TotalDamage");
     // SIGXFSZ ignored survives exec; the bot's report comes along on stderr.
     std::vector<std::string> args{"-c", "trap '' XFSZ; ulimit -S -f 1; exec \"$0\" \"$@\" >&2",
                                   HS_APP};
@@ -233,7 +251,7 @@ TEST(StoreFaultTest, ASecondCopyOnTheSameFolderIsTurnedAwayAndNoValueGoesBack) {
     for (int started = 0; started < 2 && ReadUntil(first, kLevelStarted);)
         ++started;
     first.Kill();
-    const auto& won = ThreeWins::Get().values();
+    const auto& won = data.won();
     auto now = Stored(data.path());
     for (const auto& [key, value] : won)
         EXPECT_GE(now[key], value) << key;
