@@ -372,7 +372,7 @@ TEST(StoreFaultTest, KilledAtRandomMomentsTheStoreStaysWholeAndProgressNeverGoes
     std::map<Moment, int> hit;
     for (int kill = 0; kill < kills; ++kill) {
         const Moment moment = kMoments[kill % std::size(kMoments)];
-        const int housesIn = std::uniform_int_distribution<int>(1, 3)(random);
+        const int housesIn = std::uniform_int_distribution<int>(1, SoakWanted() ? 3 : 2)(random);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", kill " + std::to_string(kill) + " at " +
                      Name(moment) + " after " + std::to_string(housesIn) + " house start(s)");
         {
