@@ -126,6 +126,9 @@ void UI::Start() {
         _rewardedImage->SetSprite(ResourceManager::Instance->Resources->freeRewardedGetBtn.get());
     }
     UpdateDamage();
+    // The booster opens the rifle offer: where there is no rifle to hand over, it is not shown.
+    if (!level->HasShootPlayer())
+        SetShowBooster(false);
     if (!_showBooster && _boosterBtn)
         _boosterBtn->gameObject()->SetActive(false);
     if (_debugLevelNameLbl)
@@ -210,6 +213,11 @@ void UI::CameraCanvas() {
 
 void UI::EnableBoosterAd() {
     CameraCanvas();
+    // Play start put the shooter panel and its accept button away; the offer brings them back.
+    if (_shooterPanel)
+        _shooterPanel->SetActive(true);
+    if (_startShooterMode)
+        _startShooterMode->gameObject()->SetActive(true);
     if (Kalash)
         Kalash->SetActive(true);
     if (_slider)
