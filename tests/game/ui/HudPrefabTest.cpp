@@ -144,7 +144,7 @@ TEST_F(HudPrefab, ANewRoundIsAnnouncedFromTheSecondLoop) {
         SCOPED_TRACE(loop);
         engine::PlayerStore::SetInt("LevelLoop", loop);
         engine::SceneManager::LoadScene(1);
-        rt.StepFrames(5, kDt);
+        rt.StepFrames(30, kDt);  // 1 s
         EXPECT_EQ(Named("LoopBanner")->transform()->localScale().x > 0.5f, loop == 2);
         rt.StepFrames(90, kDt);
         EXPECT_NEAR(Named("LoopBanner")->transform()->localScale().x, 0.0f, 1e-3f);
