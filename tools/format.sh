@@ -31,4 +31,4 @@ if [ -n "$drifting" ]; then
   echo "$drifting" >&2
   exit 1
 fi
-echo "format.sh: ${#files[@]} files formatted"
+echo "format.sh: all ${#files[@]} files are formatted"
