@@ -147,7 +147,7 @@ TEST(NavMeshPortalGraphTest, CorridorsAreAsShortAsAnyWalkThroughThePortals) {
     EXPECT_GT(compared, 200);
 }
 
-TEST(NavMeshPortalGraphTest, EdgeCases) {
+TEST(NavMeshPortalGraphTest, TrivialUnconnectedAndOverlongRequests) {
     const Grid grid(kHouse);
     const NavMeshPortalGraph graph(grid.count(), grid.portals);
     const int island = grid.cell(0, 13), mainland = grid.cell(0, 0), far = grid.cell(0, 11);
