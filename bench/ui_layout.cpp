@@ -1,9 +1,9 @@
-// The UI's share of a headless frame on a shipped house (argument: 1 = house 1, the level line;
-// 5 = house 5, the entity line with its joystick, hide and leave buttons): the layout and
-// raycast pass at the start of the frame and the overlay build of the render phase, for a HUD
-// that does not change and for one that animates every frame (the progress bar's fill, a
-// panel sliding by its anchored position, a canvas group fading). Goal: an unchanged HUD costs
-// a small fraction of an animated one.
+// The UI's share of a frame on a shipped house (argument: 1 = house 1, the level line; 5 = house
+// 5, the entity line with its joystick, hide and leave buttons). "Layout" is what a headless
+// frame pays (layout, raycast list and events at the start of the frame); "Frame" adds the
+// overlay build of a drawn frame. Each for a HUD that does not change and for one that
+// animates every frame (the progress bar's fill, a panel sliding by its anchored position, a
+// canvas group fading). Goal: an unchanged HUD costs a small fraction of an animated one.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -62,44 +62,56 @@ struct House {
     }
     ~House() { SceneManager::SetSceneLoader({}); }
 
-    // What the UI does in one frame: layout, raycast list and events, then the overlay.
-    void Frame(UiBatch& batch) {
+    // What the UI does in one frame: layout, raycast list and events, then (drawn) the overlay.
+    void Frame(UiBatch* batch) {
         UiSystem& ui = UiSystem::Get();
         ui.BeginFrame();
-        batch.Clear();
-        ui.Build(batch);
+        if (batch != nullptr) {
+            batch->Clear();
+            ui.Build(*batch);
+        }
+    }
+
+    void Animate(int frame, Vector2 home) {
+        const float t = static_cast<float>(frame % 60) / 60.0f;
+        if (fill)
+            fill->SetFillAmount(t);
+        if (slide)
+            slide->SetAnchoredPosition(home + Vector2(0.0f, 100.0f * t));
+        if (fade)
+            fade->SetAlpha(1.0f - 0.5f * t);
     }
 };
 
-void BM_UiFrame_Unchanged(benchmark::State& state) {
-    House house(static_cast<int>(state.range(0)));
-    UiBatch batch;
-    for (auto _ : state) {
-        house.Frame(batch);
-        benchmark::DoNotOptimize(batch.quads.data());
-    }
-    state.counters["quads"] = static_cast<double>(batch.quads.size());
-}
-BENCHMARK(BM_UiFrame_Unchanged)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
-
-void BM_UiFrame_Animated(benchmark::State& state) {
+void Run(benchmark::State& state, bool drawn, bool animated) {
     House house(static_cast<int>(state.range(0)));
     UiBatch batch;
     int frame = 0;
     const Vector2 home = house.slide ? house.slide->anchoredPosition() : Vector2();
     for (auto _ : state) {
-        const float t = static_cast<float>(frame++ % 60) / 60.0f;
-        if (house.fill)
-            house.fill->SetFillAmount(t);
-        if (house.slide)
-            house.slide->SetAnchoredPosition(home + Vector2(0.0f, 100.0f * t));
-        if (house.fade)
-            house.fade->SetAlpha(1.0f - 0.5f * t);
-        house.Frame(batch);
+        if (animated)
+            house.Animate(frame++, home);
+        house.Frame(drawn ? &batch : nullptr);
         benchmark::DoNotOptimize(batch.quads.data());
     }
-    state.counters["quads"] = static_cast<double>(batch.quads.size());
+    state.counters["targets"] = static_cast<double>(UiSystem::Get().raycastTargets().size());
 }
+
+void BM_UiLayout_Unchanged(benchmark::State& state) {
+    Run(state, false, false);
+}
+void BM_UiLayout_Animated(benchmark::State& state) {
+    Run(state, false, true);
+}
+void BM_UiFrame_Unchanged(benchmark::State& state) {
+    Run(state, true, false);
+}
+void BM_UiFrame_Animated(benchmark::State& state) {
+    Run(state, true, true);
+}
+BENCHMARK(BM_UiLayout_Unchanged)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiLayout_Animated)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiFrame_Unchanged)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UiFrame_Animated)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -86,6 +86,23 @@ bool Canvas::ScreenToWorldPoint(Vector2 screen, Vector3& world) const {
 }
 
 Canvas::Placement Canvas::ScreenPlacement(const RectTransform& rect) const {
+    // An overlay's screen is its world plane: the placement changes only with the pose and the
+    // rectangle.
+    RectTransform::ScreenCache& cache = rect.screen_;
+    const bool overlay = !usesCamera();
+    const uint64_t version = rect.transform()->version();
+    const uint64_t generation = LayoutRebuilder::generation();
+    if (overlay && cache.canvas == this && cache.version == version &&
+        cache.generation == generation) {
+        return {cache.rect, cache.rotation, cache.flipX, cache.flipY};
+    }
+    const Placement out = Place(rect);
+    if (overlay)
+        cache = {this, version, generation, out.rect, out.rotation, out.flipX, out.flipY};
+    return out;
+}
+
+Canvas::Placement Canvas::Place(const RectTransform& rect) const {
     Vector3 corners[4];
     rect.GetWorldCorners(corners);
     Vector2 p[4];

@@ -98,6 +98,7 @@ class Canvas : public Component {
     void OnDisable() override;
 
 private:
+    Placement Place(const RectTransform& rect) const;
     void PlaceRoot();
 
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;

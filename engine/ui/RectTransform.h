@@ -57,6 +57,19 @@ class RectTransform : public Component {
     void CopyFrom(const Component& source) override;
 
 private:
+    friend class Canvas;
+    // Where an overlay canvas last placed it on screen, and for which pose and layout.
+    struct ScreenCache {
+        const void* canvas = nullptr;
+        uint64_t version = 0;
+        uint64_t generation = 0;
+        Rect rect;
+        float rotation = 0.0f;
+        bool flipX = false;
+        bool flipY = false;
+    };
+    mutable ScreenCache screen_;
+
     /// Takes over a direct move of the Transform into the anchored position.
     void Sync() const;
 

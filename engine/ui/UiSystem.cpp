@@ -169,11 +169,13 @@ void UiSystem::Visit(GameObject* object, Canvas& canvas, const Canvas* layer, Vi
         return;
     RectTransform* rect = nullptr;
     bool hasGraphic = false;
+    // Most components here are rectangles and graphics: those are asked first.
     for (const auto& component : object->components()) {
         Component* c = component.get();
-        if (auto* nested = ComponentCast<Canvas>(c)) {
-            if (nested != layer && nested->enabled() && nested->overrideSorting())
-                return;  // a layer of its own, drawn in its turn
+        if (auto* r = ComponentCast<RectTransform>(c)) {
+            rect = r;
+        } else if (ComponentCast<Graphic>(c) != nullptr) {
+            hasGraphic = true;
         } else if (auto* group = ComponentCast<CanvasGroup>(c)) {
             if (!group->enabled())
                 continue;
@@ -181,10 +183,9 @@ void UiSystem::Visit(GameObject* object, Canvas& canvas, const Canvas* layer, Vi
                 state = VisitState{};
             state.alpha *= group->alpha();
             state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
-        } else if (auto* r = ComponentCast<RectTransform>(c)) {
-            rect = r;
-        } else if (ComponentCast<Graphic>(c) != nullptr) {
-            hasGraphic = true;
+        } else if (auto* nested = ComponentCast<Canvas>(c)) {
+            if (nested != layer && nested->enabled() && nested->overrideSorting())
+                return;  // a layer of its own, drawn in its turn
         }
     }
     if (rect != nullptr && hasGraphic) {
