@@ -28,5 +28,7 @@ struct AppOptions {
     /// Measure every level as the bot plays it and print the table (with `levels` and
     /// `frames` only).
     bool bench = false;
+    /// Show the game's info lines on the console too, not only warnings, errors and reports.
+    bool verbose = false;
     bool help = false;
 };

@@ -18,7 +18,8 @@ namespace engine {
 ///     auto& pointer = input.Use<ScriptedPointer>();   // tests, headless runs, the bot
 ///     pointer.Drag(0, {540, 400}, {540, 900}, 30);
 ///
-/// The window pushes its mouse and touch events into `window()`.
+/// The window pushes its mouse and touch events into `window()`. A source that yields to the
+/// window (the bot) gives way while a person presses: their press wins until its release.
 class InputSystem : public Subsystem {
 public:
     InputSystem();
@@ -37,10 +38,16 @@ public:
     /// The events of the window's mouse and touch.
     WindowPointer& window() { return window_; }
 
-    /// Records every later frame's pointer to `file` (frame 0 is the next frame); throws
-    /// std::runtime_error naming the file when it cannot be created.
-    void RecordTo(const std::filesystem::path& file);
+    /// Records every later frame's pointer and time step to `file` (frame 0 is the next
+    /// frame), after what the run starts from; throws std::runtime_error naming the file when
+    /// it cannot be created.
+    void RecordTo(const std::filesystem::path& file, const PointerRecordingStart& start = {});
+    /// Records `value` as computed after the last recorded frame; nothing when not recording.
+    void RecordCheck(uint64_t value);
+    /// Ends the recording with the count of frames recorded.
     void StopRecording();
+    /// Frames recorded so far.
+    int64_t recordedFrames() const { return recordedFrames_; }
 
     void BeginFrame() override;
 
@@ -49,6 +56,9 @@ private:
     std::unique_ptr<PointerSource> source_;
     std::unique_ptr<PointerRecorder> recorder_;
     int64_t recordedFrames_ = 0;
+    /// A person's press has taken the pointer from a yielding source until its release.
+    bool personHolds_ = false;
+    PointerSample fed_;
 };
 
 }  // namespace engine
