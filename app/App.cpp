@@ -156,11 +156,17 @@ int App::Play() {
     engine::ScopedPlayerStore store(
         engine::IntStore::Open(engine::DataFolder::path() / engine::PlayerStore::kFileName));
     if (replaying && StoredProgress() != replay.start.store) {
-        Log::Error("--replay: the recording starts from the stored progress " +
-                   Describe(replay.start.store) + ", this data folder holds " +
-                   Describe(StoredProgress()) +
-                   "; replay it with --data-dir on a folder holding that progress");
-        return kCheckFailedExitCode;
+        // A new data folder starts from the recorded progress; a player's own is left alone.
+        if (!StoredProgress().empty()) {
+            Log::Error("--replay: the recording starts from the stored progress " +
+                       Describe(replay.start.store) + ", this data folder holds " +
+                       Describe(StoredProgress()) +
+                       "; replay it with --data-dir on a new folder, which starts from the "
+                       "recorded progress");
+            return kCheckFailedExitCode;
+        }
+        for (const auto& [key, value] : replay.start.store)
+            engine::PlayerStore::SetInt(key, value);
     }
     std::unique_ptr<engine::Window> window;  // outlives the runtime that draws into it
     if (!headless) {

@@ -13,6 +13,9 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kFormat1 = "houseshatter-pointer 1";
+// Beyond any screen a run can have.
+constexpr int kMaxScreenSide = 16384;
+constexpr float kMaxPixelScale = 16.0f;
 
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
@@ -179,13 +182,15 @@ PointerRecording PointerRecording::Parse(std::string_view text, std::string_view
                 throw fail("'screen' is given more than once");
             sawScreen = true;
             PointerRecordingStart& s = recording.start;
-            if (!ParseWhole(fields[1], s.width) || s.width < 1 ||
-                !ParseWhole(fields[2], s.height) || s.height < 1)
+            if (!ParseWhole(fields[1], s.width) || s.width < 1 || s.width > kMaxScreenSide ||
+                !ParseWhole(fields[2], s.height) || s.height < 1 || s.height > kMaxScreenSide)
                 throw fail("screen size " +
                            Quote(std::string(fields[1]) + " " + std::string(fields[2])) +
-                           " is not two whole numbers >= 1");
-            if (!ParseFinite(fields[3], s.pixelScale) || !(s.pixelScale > 0.0f))
-                throw fail("pixel scale " + Quote(fields[3]) + " is not a finite number > 0");
+                           " is not two whole numbers from 1 to " + std::to_string(kMaxScreenSide));
+            if (!ParseFinite(fields[3], s.pixelScale) || !(s.pixelScale > 0.0f) ||
+                s.pixelScale > kMaxPixelScale)
+                throw fail("pixel scale " + Quote(fields[3]) + " is not a number above 0 up to " +
+                           std::to_string(static_cast<int>(kMaxPixelScale)));
         } else if (word == "headless") {
             expect(fields, 2, "headless 0|1");
             if (sawHeadless)

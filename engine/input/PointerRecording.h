@@ -30,7 +30,8 @@ struct PointerCheck {
 
 /// What the recorded run started from, so that a replay can start from it too.
 struct PointerRecordingStart {
-    /// The screen the positions are pixels of: width and height (>= 1), pixels per point (> 0).
+    /// The screen the positions are pixels of: width and height (1..16384), pixels per point
+    /// (above 0, up to 16).
     int width = 540;
     int height = 960;
     float pixelScale = 1.0f;

@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -194,37 +196,44 @@ TEST_F(AppTest, AReplayStepsTheRecordedFrameTimesAndStopsWhereItsRunEnded) {
 }
 
 TEST_F(AppTest, AReplayThatGoesOffCourseSaysSoAndExitsWithThree) {
-    // A faithful recording first: the replay of a replay checks its own end.
+    // A faithful recording first, from stored progress: the replay of a replay checks its own
+    // end.
+    engine::IntStore::Open(data / "progress.db")->SetInt("LevelSave", 1);
     {
+        auto input = engine::PointerRecording::Load(Replay(10));
+        input.start.store = {{"LevelSave", 1}};
+        input.Save(root / "in.rec");
         AppOptions o;
         o.scene = 1;
         o.frames = 6;
-        o.replay = Replay(10);
+        o.replay = root / "in.rec";
         o.record = root / "good.rec";
         ASSERT_EQ(Run(o), 0);
     }
     const auto good = engine::PointerRecording::Load(root / "good.rec");
     ASSERT_EQ(good.checks.size(), 1u);
+    using Progress = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(good.start.store, (Progress{{"LevelSave", 1}}));
     struct Case {
         const char* name;
         void (*change)(engine::PointerRecording& rec);
+        /// The data folder's progress before the replay; absent: a new folder.
+        std::optional<int> levelSave;
         /// The game quits as soon as its scene loads.
         bool quits;
         int exitCode;
         std::string error;
     };
+    const auto same = [](engine::PointerRecording&) {};
     const Case cases[] = {
-        {"unchanged", [](engine::PointerRecording&) {}, false, 0, ""},
-        {"another state", [](engine::PointerRecording& rec) { rec.checks[0].value ^= 1; }, false,
+        {"a new folder", same, std::nullopt, false, 0, ""},
+        {"the same progress", same, 1, false, 0, ""},
+        {"other progress", same, 2, false, App::kCheckFailedExitCode,
+         "--replay: the recording starts from the stored progress LevelSave=1, this data folder "
+         "holds LevelSave=2"},
+        {"another state", [](engine::PointerRecording& rec) { rec.checks[0].value ^= 1; }, 1, false,
          App::kCheckFailedExitCode, "--replay: the game went off course by frame 5"},
-        {"another start",
-         [](engine::PointerRecording& rec) {
-             rec.start.store = {{"LevelSave", 4}};
-         },
-         false, App::kCheckFailedExitCode,
-         "--replay: the recording starts from the stored progress LevelSave=4, this data folder "
-         "holds nothing"},
-        {"an early end", [](engine::PointerRecording&) {}, true, App::kCheckFailedExitCode,
+        {"an early end", same, 1, true, App::kCheckFailedExitCode,
          "--replay: the game went off course: it ended after 1 frames, the recorded run after 6"},
     };
     for (const auto& c : cases) {
@@ -233,6 +242,8 @@ TEST_F(AppTest, AReplayThatGoesOffCourseSaysSoAndExitsWithThree) {
         c.change(rec);
         rec.Save(root / "changed.rec");
         fs::remove_all(data);
+        if (c.levelSave)
+            engine::IntStore::Open(data / "progress.db")->SetInt("LevelSave", *c.levelSave);
         if (c.quits)
             engine::SceneManager::SetSceneLoader(
                 [](const std::string&, engine::Scene&) { engine::Application::Quit(); });
@@ -245,6 +256,9 @@ TEST_F(AppTest, AReplayThatGoesOffCourseSaysSoAndExitsWithThree) {
             EXPECT_EQ(log.Count(LogLevel::Error), 0);
         else
             EXPECT_TRUE(log.HasFragment(LogLevel::Error, c.error)) << c.error;
+        // The replay started from the recorded progress, or left the folder's own alone.
+        EXPECT_EQ(engine::IntStore::Open(data / "progress.db")->GetInt("LevelSave"),
+                  c.levelSave.value_or(1));
     }
 }
 
