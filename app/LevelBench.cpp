@@ -19,6 +19,7 @@
 #include "app/App.h"
 #include "app/AutoplayBot.h"
 #include "app/BuildList.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -263,7 +264,7 @@ LevelBench::RunFigures LevelBench::Play(int buildIndex, engine::Window* window, 
         }
         // A won level is left by the bot's tap on continue; a lost one reloads itself.
         Quillfence::GameMeta::Level* level = Quillfence::GameMeta::Level::CurrentLevel.get();
-        if (level != nullptr) {
+        if (level != nullptr && level->gameObject()->scene()->buildIndex() == buildIndex) {
             if (level != seen.get()) {
                 seen = level;
                 ++run.tries;
@@ -322,6 +323,15 @@ LevelBench::Row LevelBench::Measure(int buildIndex) {
 }
 
 void LevelBench::Print(const std::vector<Row>& rows, std::optional<double> firstFrameMs) const {
+    out_ << "headless: game s is played time (ad s: frozen under an ad); x real, p99 ms and phys/"
+            "other ms per frame\n"
+            "  are the game's own time, the bot's planning left out (bot %: its share of the "
+            "wall time)\n"
+            "drawn: the first "
+         << kDrawnFrames
+         << " frames of each level at 540x960, bot left out\n"
+            "memory: level MiB is what the level's runs added to the resident set, peak MiB the "
+            "process peak so far\n";
     out_ << "level  outcome  tries  game s   ad s  x real  bot %  p99 ms  phys ms  other ms  "
             "other/phys  drawn p99 ms  drawn fps  load ms  level MiB  peak MiB\n";
     for (const Row& r : rows) {
@@ -339,15 +349,6 @@ void LevelBench::Print(const std::vector<Row>& rows, std::optional<double> first
             static_cast<double>(r.peakKiB) / 1024.0);
         out_ << line;
     }
-    out_ << "headless: game s is played time (ad s: frozen under an ad); x real, p99 ms and phys/"
-            "other ms per frame\n"
-            "  are the game's own time, the bot's planning left out (bot %: its share of the "
-            "wall time)\n"
-            "drawn: the first "
-         << kDrawnFrames
-         << " frames of each level at 540x960, bot left out\n"
-            "memory: level MiB is what the level's runs added to the resident set, peak MiB the "
-            "process peak so far\n";
     out_ << "first frame: "
          << (firstFrameMs ? Fixed(*firstFrameMs, 0) + " ms" : std::string("- (no window)")) << '\n';
     out_ << "shipped assets: "

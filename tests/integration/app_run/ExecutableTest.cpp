@@ -66,9 +66,10 @@ TEST_F(ExecutableTest, TheBenchPrintsARowForEachLevelItMeasured) {
     // stay out of the sanitizer build's exit code).
     const Result r = Run("--bench --levels 2 --frames 30", "SDL_VIDEODRIVER=dummy");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("level  outcome  tries  game s   ad s  x real  bot %", 0), 0u) << r.out;
-    for (const char* row : {"\n    1  cut", "\n    2  cut", "\ndrawn: the first 300 frames",
-                            "\nfirst frame: - (no window)", "\nshipped assets: "})
+    EXPECT_EQ(r.out.rfind("headless: game s is played time", 0), 0u) << r.out;
+    for (const char* row : {"\ndrawn: the first 300 frames of each level",
+                            "\nlevel  outcome  tries  game s   ad s  x real  bot %", "\n    1  cut",
+                            "\n    2  cut", "\nfirst frame: - (no window)", "\nshipped assets: "})
         EXPECT_NE(r.out.find(row), std::string::npos) << row << " in\n" << r.out;
     EXPECT_EQ(r.out.find("\n    3 "), std::string::npos) << r.out;
     // Half a second of play, none of it under an ad.
