@@ -223,10 +223,11 @@ int App::Play() {
             throw UsageError(std::string("--record: ") + e.what());
         }
     }
-    // Bot runs and their replays say how each level went. Made after the runtime: it watches
-    // the scenes that runtime unloads.
+    // Bot runs, recorded runs and their replays say how each level went, and the recording
+    // keeps the state hashes the replay compares. Made after the runtime: it watches the
+    // scenes that runtime unloads.
     std::unique_ptr<AutoplayBotReport> report;
-    if (autoplay || replaying)
+    if (autoplay || replaying || !options_.record.empty())
         report = std::make_unique<AutoplayBotReport>(out_);
 
     // Every run draws the same random numbers, so that a recording replays the game it came from.

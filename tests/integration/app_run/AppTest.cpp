@@ -195,6 +195,22 @@ TEST_F(AppTest, AReplayStepsTheRecordedFrameTimesAndStopsWhereItsRunEnded) {
     EXPECT_EQ(again.checks[0].frame, 4);
 }
 
+TEST_F(AppTest, APersonsRecordedRunKeepsItsEndStateForTheReplayToCompare) {
+    AppOptions o;
+    o.scene = 1;
+    o.frames = 3;
+    o.record = root / "played.rec";
+    ASSERT_EQ(Run(o), 0);
+    const auto rec = engine::PointerRecording::Load(o.record);
+    EXPECT_EQ(rec.frames, 3);
+    ASSERT_EQ(rec.checks.size(), 1u);
+    EXPECT_EQ(rec.checks[0].frame, 2);
+    AppOptions again;
+    again.scene = 1;
+    again.replay = o.record;
+    EXPECT_EQ(Run(again), 0);
+}
+
 TEST_F(AppTest, AReplayThatGoesOffCourseSaysSoAndExitsWithThree) {
     // A faithful recording first, from stored progress: the replay of a replay checks its own
     // end.
