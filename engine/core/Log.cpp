@@ -20,10 +20,6 @@ const char* Prefix(LogLevel level) {
 }
 }  // namespace
 
-bool Log::verbose() {
-    return g_verbose;
-}
-
 void Log::SetVerbose(bool verbose) {
     g_verbose = verbose;
 }

@@ -21,8 +21,7 @@ public:
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
     static void Write(LogLevel level, std::string_view message, bool report = false);
 
-    /// Whether info lines reach the console (true until set).
-    static bool verbose();
+    /// Whether info lines reach the console (they do until this is called).
     static void SetVerbose(bool verbose);
 };
 

@@ -46,8 +46,6 @@ public:
     void RecordCheck(uint64_t value);
     /// Ends the recording with the count of frames recorded.
     void StopRecording();
-    /// Frames recorded so far.
-    int64_t recordedFrames() const { return recordedFrames_; }
 
     void BeginFrame() override;
 
