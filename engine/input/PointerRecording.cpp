@@ -1,5 +1,6 @@
 #include "engine/input/PointerRecording.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -53,8 +54,12 @@ void AppendFloat(std::string& out, float value) {
     out.append(buf, end);
 }
 
+// A stored key as a field of its own: no space and no control character.
 bool IsKey(std::string_view key) {
-    return !key.empty() && key.find_first_of(" \t\r\n") == std::string_view::npos;
+    return !key.empty() && std::none_of(key.begin(), key.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= ' ' || u == 0x7f;
+    });
 }
 
 }  // namespace
@@ -67,7 +72,8 @@ std::string PointerRecording::FormatStart(const PointerRecordingStart& start) {
     for (const auto& [key, value] : start.store) {
         if (!IsKey(key))
             throw std::invalid_argument("stored key " + Quote(key) +
-                                        " cannot be recorded: it is empty or holds a space");
+                                        " cannot be recorded: it is empty or holds a space or "
+                                        "a control character");
         text += "store " + key + ' ' + std::to_string(value) + '\n';
     }
     text += "# frame pressed x y dt\n";
@@ -201,6 +207,8 @@ PointerRecording PointerRecording::Parse(std::string_view text, std::string_view
             recording.start.headless = fields[1] == "1";
         } else if (word == "store") {
             expect(fields, 3, "store key value");
+            if (!IsKey(fields[1]))
+                throw fail("stored key " + Quote(fields[1]) + " holds a control character");
             int32_t value = 0;
             if (!ParseWhole(fields[2], value))
                 throw fail("stored value " + Quote(fields[2]) + " is not a 32-bit whole number");

@@ -55,6 +55,7 @@ TEST(PointerRecordingTest, MalformedLinesAreRejectedWithFileAndLine) {
         {head + "headless 0\n", "run.rec:4: 'headless' is given more than once"},
         {head + "store b 1\nstore a 2\n", "run.rec:5: stored key 'a' does not come after 'b'"},
         {head + "store a 3000000000\n", "run.rec:4: stored value '3000000000' is not a 32-bit"},
+        {head + "store Level\rSave 3\n", "run.rec:4: stored key 'Level\rSave' holds a control"},
         {head + "check 5 00000000000000zz\n", "run.rec:4: check value '00000000000000zz' is not"},
         {head + "check 5 abc\n", "run.rec:4: check value 'abc' is not 16 hex digits"},
         {head + "check 5 0000000000000001\ncheck 5 0000000000000001\n",
