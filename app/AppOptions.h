@@ -5,7 +5,7 @@
 
 /// What the command line asked for.
 struct AppOptions {
-    /// No window and no audio; frames of exactly 1/60 s.
+    /// No window and no audio; frames of exactly 1/60 s (a replay's: as recorded).
     bool headless = false;
     /// Stop after this many frames (>= 1); run until quit when absent.
     std::optional<int64_t> frames;
@@ -28,5 +28,7 @@ struct AppOptions {
     /// Measure every level as the bot plays it and print the table (with `levels` and
     /// `frames` only).
     bool bench = false;
+    /// Show the game's info lines on the console too, not only warnings, errors and reports.
+    bool verbose = false;
     bool help = false;
 };

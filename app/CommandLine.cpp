@@ -65,6 +65,7 @@ const std::vector<Option>& Options() {
         {"--screenshot", true,
          [](AppOptions& o, auto n, auto v) { o.screenshot = PathValue(n, v); }},
         {"--bench", false, [](AppOptions& o, auto, auto) { o.bench = true; }},
+        {"--verbose", false, [](AppOptions& o, auto, auto) { o.verbose = true; }},
         {"--help", false, [](AppOptions& o, auto, auto) { o.help = true; }},
     };
     return options;
@@ -115,7 +116,7 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
             "draws without a display)");
     if (options.bench) {
         // The bench plays each level itself, headless and in a window of its own, into a
-        // scratch store; only its length can be chosen.
+        // scratch store; only its length (and what the console shows) can be chosen.
         for (const auto& [given, name] : {std::pair{options.headless, "--headless"},
                                           {options.scene != 0, "--scene"},
                                           {!options.dataDir.empty(), "--data-dir"},
@@ -134,25 +135,31 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
 std::string CommandLine::Usage() {
     return "Usage: houseshatter [options]\n"
            "\n"
-           "Smash the neighbour's furniture. Opens a window; with no display it runs headless.\n"
+           "Smash the neighbour's furniture. Opens a window; with no display the bot plays the\n"
+           "ten houses once headless, a line per house and a summary.\n"
            "\n"
            "Options:\n"
-           "  --headless         run without window and audio, 1/60 s per frame\n"
+           "  --headless         run without window and audio, 1/60 s per frame (a replay\n"
+           "                     steps its recorded frame times)\n"
            "  --frames N         stop after N frames (1 to 2147483647)\n"
            "  --scene N          start at build index N (default 0, the boot scene)\n"
            "  --data-dir DIR     keep progress and logs in DIR (default: $HOUSESHATTER_DATA_DIR,\n"
            "                     else $XDG_DATA_HOME/houseshatter, else\n"
            "                     ~/.local/share/houseshatter)\n"
            "  --dump-store       print the saved progress as key=value lines and exit\n"
-           "  --record FILE      record the pointer to FILE\n"
-           "  --replay FILE      play the pointer back from FILE\n"
-           "  --autoplay         let the bot play; prints a line per level and the state hash\n"
+           "  --record FILE      record the pointer and the frame times to FILE\n"
+           "  --replay FILE      play a recording back (headless or in a window), checking\n"
+           "                     that the game keeps to the recorded run\n"
+           "  --autoplay         let the bot play; prints a line per level, a summary and the\n"
+           "                     state hash\n"
            "  --levels N         stop once N levels have been left (1 to 2147483647)\n"
            "  --screenshot FILE  save the last frame as a PNG at the end (not with --headless)\n"
            "  --bench            measure each level as the bot plays it and print a table\n"
            "                     (--levels N: the first N levels; --frames N: at most N\n"
            "                     frames a run)\n"
+           "  --verbose          also show the game's info lines on the console\n"
            "  -h, --help         show this help and exit\n"
            "\n"
-           "A wrong option or value exits with code 2.\n";
+           "Exit codes: 0 done; 1 the game could not start; 2 a wrong option or value; 3 a\n"
+           "replay went off course or a run left fewer levels than --levels asked for.\n";
 }

@@ -22,7 +22,8 @@ namespace engine {
 ///     pointer.Drag(0, {540, 400}, {540, 900}, 30);
 ///
 /// The window pushes its mouse and touch events into `window()`, and its typed text into
-/// TypeText / PressTextKey; scripts and tests type through the same calls.
+/// TypeText / PressTextKey; scripts and tests type through the same calls. A source that yields
+/// to the window (the bot) gives way while a person presses: their press wins until its release.
 class InputSystem : public Subsystem {
 public:
     InputSystem();
@@ -56,9 +57,13 @@ public:
     bool textInputWanted() const { return textInputWanted_; }
     void SetTextInputWanted(bool wanted) { textInputWanted_ = wanted; }
 
-    /// Records every later frame's pointer to `file` (frame 0 is the next frame); throws
-    /// std::runtime_error naming the file when it cannot be created.
-    void RecordTo(const std::filesystem::path& file);
+    /// Records every later frame's pointer and time step to `file` (frame 0 is the next
+    /// frame), after what the run starts from; throws std::runtime_error naming the file when
+    /// it cannot be created.
+    void RecordTo(const std::filesystem::path& file, const PointerRecordingStart& start = {});
+    /// Records `value` as computed after the last recorded frame; nothing when not recording.
+    void RecordCheck(uint64_t value);
+    /// Ends the recording with the count of frames recorded.
     void StopRecording();
 
     void BeginFrame() override;
@@ -71,6 +76,9 @@ private:
     std::vector<TextEvent> typed_;  // since the last frame began
     std::vector<TextEvent> textEvents_;
     bool textInputWanted_ = false;
+    /// A person's press has taken the pointer from a yielding source until its release.
+    bool personHolds_ = false;
+    PointerSample fed_;
 };
 
 }  // namespace engine

@@ -16,8 +16,9 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     EXPECT_EQ(Parse({}).scene, 0);
     EXPECT_FALSE(Parse({}).frames.has_value());
 
-    const AppOptions o = Parse({"--headless", "--frames", "120", "--scene=3", "--data-dir", "d",
-                                "--dump-store", "--record", "out.rec", "--replay=in.rec"});
+    const AppOptions o =
+        Parse({"--headless", "--frames", "120", "--scene=3", "--data-dir", "d", "--dump-store",
+               "--record", "out.rec", "--replay=in.rec", "--verbose"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120);
     EXPECT_EQ(o.scene, 3);
@@ -25,6 +26,8 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     EXPECT_TRUE(o.dumpStore);
     EXPECT_EQ(o.record, "out.rec");
     EXPECT_EQ(o.replay, "in.rec");
+    EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(Parse({}).verbose);
     EXPECT_TRUE(Parse({"-h"}).help);
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_EQ(Parse({"--frames", "2147483647"}).frames, 2147483647);
@@ -74,7 +77,7 @@ TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string usage = CommandLine::Usage();
     for (const char* name : {"--headless", "--frames", "--scene", "--data-dir", "--dump-store",
-                             "--record", "--replay", "--bench", "--help"})
+                             "--record", "--replay", "--bench", "--verbose", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

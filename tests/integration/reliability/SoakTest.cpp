@@ -256,7 +256,11 @@ TEST(SoakTest, KilledAsLevelsChangeTheNextStartResumesAtALevelThePlayerReached) 
         ContentFolder data;
         const fs::path levels = data.path() / "levels.txt";
         {
-            ChildProcess game(HS_APP, BotRun(data, kFramesForTenLevels), levels.string());
+            // The kill points count stderr lines; with the game's info lines some fall inside
+            // a level, not only where levels change.
+            auto args = BotRun(data, kFramesForTenLevels);
+            args.push_back("--verbose");
+            ChildProcess game(HS_APP, args, levels.string());
             int started = 0;
             for (int after = -1; after < linesAfterStart;) {
                 const auto line = game.ReadLine();
