@@ -11,6 +11,8 @@
 #include "app/AutoplayBotReport.h"
 #include "app/BuildList.h"
 #include "app/CommandLine.h"
+#include "app/Journey.h"
+#include "app/JourneyBook.h"
 #include "app/LevelBench.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -76,12 +78,15 @@ int App::Play() {
     const bool headless = UseHeadless();
     // Without a display nobody can touch the screen: the bot plays.
     const bool autoplay =
-        options_.autoplay || (headless && !options_.headless && options_.replay.empty());
+        options_.autoplay ||
+        (headless && !options_.headless && options_.replay.empty() && options_.journey.empty());
+    const int firstScene =
+        options_.journey.empty() ? options_.scene : JourneyBook::Find(options_.journey)->scene;
     const std::optional<int> scenes = BuildList::Install(assets_);
     if (!scenes)
         return 1;
-    if (options_.scene >= *scenes)
-        throw UsageError("--scene: " + std::to_string(options_.scene) +
+    if (firstScene >= *scenes)
+        throw UsageError("--scene: " + std::to_string(firstScene) +
                          " is not in the build list (build indices 0 to " +
                          std::to_string(*scenes - 1) + ")");
 
@@ -112,13 +117,16 @@ int App::Play() {
     }
     engine::Runtime runtime;
     auto& input = runtime.GetOrAdd<engine::InputSystem>();
+    const Journey* journey = nullptr;
     if (!options_.replay.empty())
         input.Use<engine::ScriptedPointer>(replay);
+    else if (!options_.journey.empty())
+        journey = &input.Use<Journey>(options_.journey, JourneyBook::Steps(options_.journey));
     else if (autoplay)
         input.Use<AutoplayBot>();
-    // Bot runs and their replays say how each level went.
+    // Bot runs, journeys and replays say how each level went.
     std::unique_ptr<AutoplayBotReport> report;
-    if (autoplay || !options_.replay.empty())
+    if (autoplay || journey != nullptr || !options_.replay.empty())
         report = std::make_unique<AutoplayBotReport>(out_);
     if (!options_.record.empty()) {
         try {
@@ -144,7 +152,7 @@ int App::Play() {
 
     // Every run draws the same random numbers, so that a recording replays the game it came from.
     engine::Random::Seed(engine::RandomGenerator::kDefaultSeed);
-    engine::SceneManager::LoadScene(options_.scene);
+    engine::SceneManager::LoadScene(firstScene);
     bool startChecked = false;
     for (int64_t frame = 0; !options_.frames || frame < *options_.frames;) {
         bool more;
@@ -158,9 +166,8 @@ int App::Play() {
         }
         if (!startChecked && frame > 0) {
             startChecked = true;
-            if (runtime.activeScene().buildIndex() != options_.scene) {
-                Log::Error("cannot start: scene " + std::to_string(options_.scene) +
-                           " did not load");
+            if (runtime.activeScene().buildIndex() != firstScene) {
+                Log::Error("cannot start: scene " + std::to_string(firstScene) + " did not load");
                 return 1;
             }
         }
@@ -169,11 +176,17 @@ int App::Play() {
             if (options_.levels && report->levelsLeft() >= *options_.levels)
                 break;
         }
-        if (!more)
+        if (!more || (journey != nullptr && journey->done()))
             break;
     }
     if (report)
         report->Finish();
+    if (journey != nullptr && !journey->finished()) {
+        // A failed step has said why; a run cut short by --frames says where it stood.
+        if (journey->failure().empty())
+            Log::Error(journey->name() + ": not finished when the run ended");
+        return 1;
+    }
     if (!options_.screenshot.empty()) {
         std::string error;
         if (!runtime.GetOrAdd<engine::RenderSystem>().SaveScreenshot(options_.screenshot.string(),

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# How much of the game code a player reaches on the shipped houses. Builds the game with
+# coverage counters (build/coverage), plays the real executable on the real scenes (the bot over
+# the whole build list, a second start that resumes, and the player journeys of the journey
+# book), then prints line and function coverage of game/ per folder, the game classes never
+# reached and the operations never called.
+# Usage: tools/coverage.sh [journey...]   (default: every journey)
+# JOBS sets the build's job count and how many journeys play at once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+jobs="${JOBS:-$(nproc)}"
+cmake --preset coverage >/dev/null
+cmake --build --preset coverage -j "$jobs" --target houseshatter
+
+build=build/coverage
+game="$build/app/houseshatter"
+find "$build" -name '*.gcda' -delete
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+journeys=("$@")
+if ((${#journeys[@]} == 0)); then
+  mapfile -t journeys < <("$game" --help | sed -n 's/^ *journeys: //p' | tr -d ' ' | tr ',' '\n')
+fi
+
+failed=0
+# Plays one run into its own data folder; its lines go to <label>.out, its log to <label>.err.
+play() {
+  local label="$1" data="$2"
+  shift 2
+  if "$game" --headless --data-dir "$work/$data" "$@" >"$work/$label.out" 2>"$work/$label.err"; then
+    echo "played $label"
+  else
+    echo "FAILED $label (exit $?):"
+    sed 's/^/    /' "$work/$label.err" | grep -v '^    \[info\]' | tail -n 5
+    return 1
+  fi
+}
+export -f play
+export game work
+
+# The bot over the eleven scenes of the build list (30 minutes of game time at most), then the
+# next start resumes where it left off. The journeys play beside it, each from a fresh install.
+mkdir -p "$work/bot"
+{
+  play bot bot --autoplay --levels 11 --frames 108000 && play resume bot --journey resume
+} &
+bot=$!
+for j in "${journeys[@]}"; do
+  [ "$j" = resume ] && continue
+  mkdir -p "$work/$j"
+  echo "$j"
+done | xargs -P "$(((jobs + 1) / 2))" -I{} bash -c 'play {} {} --journey {}' || failed=1
+wait "$bot" || failed=1
+
+echo
+echo "Coverage of game/ by the shipped content:"
+gcovr --root . --filter "game/" --json "$work/coverage.json" "$build" >/dev/null
+python3 tools/coverage_report.py "$work/coverage.json"
+exit "$failed"
