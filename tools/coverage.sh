@@ -33,29 +33,36 @@ play() {
     echo "played $label"
   else
     echo "FAILED $label (exit $?):"
-    sed 's/^/    /' "$work/$label.err" | grep -v '^    \[info\]' | tail -n 5
+    sed 's/^/    /' "$work/$label.err" | grep -E '^    (error|warning):' | tail -n 5
     return 1
   fi
 }
 export -f play
 export game work
 
+report() {
+  gcovr --root . --filter "game/" -j "$jobs" --json "$1" "$build/game" >/dev/null
+}
+
 # The bot over the eleven scenes of the build list (30 minutes of game time at most), then the
-# next start resumes where it left off. The journeys play beside it, each from a fresh install.
+# next start resumes where it left off.
 mkdir -p "$work/bot"
-{
-  play bot bot --autoplay --levels 11 --frames 108000 && play resume bot --journey resume
-} &
-bot=$!
+play bot bot --autoplay --levels 11 --frames 108000 || failed=1
+echo
+echo "The bot alone:"
+report "$build/bot.json"
+python3 tools/coverage_report.py --summary "$build/bot.json"
+
+# The journeys, each from a fresh install, a few at a time.
+play resume bot --journey resume || failed=1
 for j in "${journeys[@]}"; do
   [ "$j" = resume ] && continue
   mkdir -p "$work/$j"
   echo "$j"
 done | xargs -P "$(((jobs + 1) / 2))" -I{} bash -c 'play {} {} --journey {}' || failed=1
-wait "$bot" || failed=1
 
 echo
-echo "Coverage of game/ by the shipped content:"
-gcovr --root . --filter "game/" --json "$work/coverage.json" "$build" >/dev/null
-python3 tools/coverage_report.py "$work/coverage.json"
+echo "The bot and the journeys (reports in $build/bot.json and $build/all.json):"
+report "$build/all.json"
+python3 tools/coverage_report.py "$build/all.json"
 exit "$failed"

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Summarises a gcovr JSON report of game/: line and function coverage per folder, the classes
-whose code never ran (a header and source pair with no function called) and the operations never
-called, one line each. Usage: coverage_report.py coverage.json"""
+whose code never ran (a header and source pair none of whose functions was called) and the
+operations never called, one line each. The reflection boilerplate every class has (its
+registration and its class-info accessor) runs or not whatever the player does: the figures count
+it, the two lists leave it out. Usage: coverage_report.py [--summary] coverage.json"""
 import collections
 import json
 import os
+import re
 import subprocess
 import sys
+
+BOILERPLATE = re.compile(r"::(Reflect\(engine::ClassBuilder<.*>&\)|GetClassInfo\(\) const)$")
 
 
 def demangle(names):
@@ -17,7 +22,7 @@ def demangle(names):
     return out.splitlines()
 
 
-def main(path):
+def main(path, summary_only):
     with open(path) as f:
         report = json.load(f)
     folders = collections.OrderedDict()
@@ -44,6 +49,8 @@ def main(path):
         for name, (lineno, called) in seen.items():
             totals[2] += 1
             totals[3] += called
+            if BOILERPLATE.search(name):
+                continue
             classes[stem][0] += 1
             classes[stem][1] += called
             if not called:
@@ -62,6 +69,8 @@ def main(path):
     print(f"{'game/ (all)':24} {pct(t[1], t[0]):6.1f}% {t[1]:4}/{t[0]:<5} "
           f"{pct(t[3], t[2]):6.1f}% {t[3]:4}/{t[2]:<5}")
 
+    if summary_only:
+        return
     never = sorted(stem for stem, (count, called) in classes.items() if count and not called)
     print(f"\nClasses never reached ({len(never)}):")
     for stem in never:
@@ -74,4 +83,9 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    args = sys.argv[1:]
+    summary = "--summary" in args
+    files = [a for a in args if a != "--summary"]
+    if len(files) != 1:
+        sys.exit(__doc__)
+    main(files[0], summary)
