@@ -1,6 +1,7 @@
 #include "game/destruction/MultiplyBreakable.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/core/Registration.h"
@@ -41,8 +42,11 @@ void MultiplyBreakable::Start() {
     const engine::Ref<MultiplyBreakable> self(this);
     for (const engine::Ref<MyBreakablePart>& part : _breakables) {
         if (part) {
-            part->SetFullDestroyAction([self] {
-                if (self) {
+            // A completed part that is hit again reports its completion again; it counts once.
+            // Shared, since the callback list invokes copies of its callbacks.
+            part->SetFullDestroyAction([self, counted = std::make_shared<bool>(false)] {
+                if (self && !*counted) {
+                    *counted = true;
                     self->CountDestroyedPart();
                 }
             });
@@ -75,7 +79,6 @@ bool MultiplyBreakable::TryLock() {
 
 void MultiplyBreakable::CountDestroyedPart() {
     ++_countBreakables;
-    // Exactly: a part that completes again later overshoots and never fires a second time.
     if (_countBreakables == static_cast<int32_t>(_breakables.size())) {
         fullDestroyAction.Invoke();
     }

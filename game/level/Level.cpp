@@ -208,7 +208,7 @@ void Level::Win() {
     if (_onGameEnded) {
         _onGameEnded->Raise();
     }
-    _levelAudio->PlayOneShot(ResourceManager::Instance->Resources->Win.get());
+    PlayDataAssetClip(true);
 }
 
 void Level::Loose() {
@@ -216,7 +216,7 @@ void Level::Loose() {
         return;
     }
     _heroIsLose = true;
-    _levelAudio->PlayOneShot(ResourceManager::Instance->Resources->Lose.get());
+    PlayDataAssetClip(false);
     if (_onGameEnded) {
         _onGameEnded->Raise();
     }
@@ -320,6 +320,17 @@ void Level::RegisterKickInLevel(int32_t count) {
 }
 
 void Level::AddKickInLevel() {}
+
+void Level::PlayDataAssetClip(bool win) {
+    // A level without its audio source or sound data still ends: the channels that open the
+    // final screen must be raised.
+    const ResourceManager* resources = ResourceManager::Instance.get();
+    if (!_levelAudio || resources == nullptr || !resources->Resources) {
+        return;
+    }
+    const ResourceData& data = *resources->Resources;
+    _levelAudio->PlayOneShot(win ? data.Win.get() : data.Lose.get());
+}
 
 int32_t Level::NextSceneIndex() const {
     return _sceneIndex < kLastLevelIndex ? _sceneIndex + 1 : 1;

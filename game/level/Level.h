@@ -95,6 +95,8 @@ class Level final : public engine::Behaviour {
     void RetryWithoutAds();
     // Puts the rifle player in the bat player's place.
     void ChangePlayer();
+    // The level has a rifle player to change to: the rifle reward can be paid here.
+    bool HasShootPlayer() const { return static_cast<bool>(_shootPlayer); }
     void RegisterKickInLevel(int32_t count);
     void AddKickInLevel();
 
@@ -119,6 +121,8 @@ private:
     engine::Routine LoadNextLevel();
     // Loads this level's scene again.
     void Reload();
+    // Plays the sound data asset's win or lose clip once on _levelAudio, when both are there.
+    void PlayDataAssetClip(bool win);
     // Build index of the level after this one: after 10 comes 1.
     int32_t NextSceneIndex() const;
     static void PlayLoadImage();

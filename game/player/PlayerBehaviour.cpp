@@ -6,12 +6,14 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/PlayerStore.h"
 #include "engine/tween/Tweens.h"
 #include "game/effects/ParticleInvoker.h"
 #include "game/level/GameEvent.h"
 #include "game/level/Level.h"
 #include "game/neighbour/LayerNames.h"
 #include "game/player/PlayerInput.h"
+#include "game/services/AnalyticsEventsHandler.h"
 
 HS_DEFINE(PlayerBehaviour, "PlayerBehaviour") {
     c.Field("_movementSpeed", &PlayerBehaviour::_movementSpeed)
@@ -29,6 +31,7 @@ HS_DEFINE(PlayerBehaviour, "PlayerBehaviour") {
         .Field("_exitTriggerHideableEvent", &PlayerBehaviour::_exitTriggerHideableEvent)
         .Field("_onPickupWeaponEvent", &PlayerBehaviour::_onPickupWeaponEvent)
         .Field("_weaponEquippedAnimParamName", &PlayerBehaviour::_weaponEquippedAnimParamName)
+        .Field("LevelName", &PlayerBehaviour::LevelName)
         .Method("HideIn", &PlayerBehaviour::HideIn)
         .Method("HideOut", &PlayerBehaviour::HideOut)
         .Method("FinishHideOut", &PlayerBehaviour::FinishHideOut)
@@ -73,10 +76,29 @@ void PlayerBehaviour::Update() {
         _movement->ResetMovementParam();
         _currentSpeed = 0.0f;
     } else {
+        ReportLevelStart();
         const engine::Vector3 axis = _input->GetMovementAxis();
         MoveInDirection(axis, _movementSpeed * axis.magnitude());
     }
     UpdateAnimation();
+}
+
+void PlayerBehaviour::ReportLevelStart() {
+    if (_startReported) {
+        return;
+    }
+    _startReported = true;
+    const int32_t levelTry = engine::PlayerStore::GetInt("levelTry") + 1;
+    engine::PlayerStore::SetInt("levelTry", levelTry);
+    AnalyticsEventsHandler* analytics = AnalyticsEventsHandler::instance.get();
+    if (analytics == nullptr) {
+        engine::Log::Error(
+            "PlayerBehaviour: no analytics handler; the level start goes unreported");
+        return;
+    }
+    analytics->LevelStart(levelTry);
+    analytics->SendEventStart(engine::PlayerStore::GetInt("LevelCount"), LevelName, levelTry,
+                              engine::PlayerStore::GetInt("LevelLoop"));
 }
 
 void PlayerBehaviour::HandleGameEnded() {
@@ -192,6 +214,9 @@ void PlayerBehaviour::FinishHideOut() {
 
     engine::Transform& self = *transform();
     engine::Transform& pose = *animator.transform();
+    // Where the animation walked the model, in the world: its offset lies in the player's own
+    // frame, as he stood before the half turn below.
+    const engine::Vector3 walked = self.TransformVector(pose.localPosition() - _posePosition);
     // Back in line with the body: a model left turned against its body would walk and strike
     // sideways from then on.
     pose.SetLocalRotation(engine::Quaternion::identity);
@@ -199,7 +224,7 @@ void PlayerBehaviour::FinishHideOut() {
 
     engine::CharacterController& controller = *_movement->Controller();
     controller.SetEnabled(false);
-    self.SetLocalPosition(self.localPosition() + (pose.localPosition() - _posePosition));
+    self.SetPosition(self.position() + walked);
     pose.SetLocalPosition(_posePosition);
     controller.SetEnabled(true);
 

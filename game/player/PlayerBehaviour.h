@@ -29,6 +29,9 @@ class PlayerBehaviour : public EntityBehaviour {
     // The id of the animator's "Velocity" float.
     static int VelocityParam();
 
+    // The level's name in the start reports; a designer setting per level.
+    std::string LevelName;
+
     bool IsHiding() const { return _isHiding; }
     bool IsInputBlocked() const { return _blockInput; }
     float CurrentSpeed() const { return _currentSpeed; }
@@ -60,6 +63,8 @@ private:
     void ResetMovement();
     void HandleGameEnded();
     void UpdateAnimation();
+    // The first touch of an attempt counts the try and sends the start reports, once.
+    void ReportLevelStart();
 
     // Top speed at full deflection, metres per second.
     float _movementSpeed = 4.5f;
@@ -94,4 +99,5 @@ private:
     engine::Ref<engine::Collider> _lastHideable;
     engine::Ref<ParticleInvoker> _confetti;
     bool _blockInput = false;
+    bool _startReported = false;
 };

@@ -164,17 +164,27 @@ void AdsManager::ShowInterstitial() {
 }
 
 void AdsManager::ShowRewarded() {
+    // A plain showing grants nothing, whatever an earlier request left behind.
+    skipLevel = false;
+    rewardKalash = false;
     StartRoutine(RewardedRoutine());
 }
 
 void AdsManager::SkipLevel() {
     if (!IsRewardedLoaded())
         return;
+    // Each request replaces the one before: a reward pays for the ad last asked for.
     skipLevel = true;
+    rewardKalash = false;
     StartRoutine(RewardedRoutine());
 }
 
 void AdsManager::RewardKalash() {
+    // A watched ad is never left unpaid: without a rifle player there is no rifle to give.
+    if (level && !level->HasShootPlayer()) {
+        engine::Log::Info("AdsManager: this level has no rifle to grant");
+        return;
+    }
     if (_isBoosterFree) {
         GrantKalash();
         return;
@@ -182,6 +192,7 @@ void AdsManager::RewardKalash() {
     if (!IsRewardedLoaded())
         return;
     rewardKalash = true;
+    skipLevel = false;
     StartRoutine(RewardedRoutine());
 }
 
@@ -271,9 +282,8 @@ void AdsManager::OnRewardedAdDisplayedEvent() {
 
 void AdsManager::OnRewardedAdHiddenEvent() {
     engine::Log::Info("Rewarded dismissed");
-    // The reward came before the ad hid, if it was earned: what was asked for is over.
-    skipLevel = false;
-    rewardKalash = false;
+    // The request stays: networks may report the reward after the ad has hidden. The next
+    // request replaces it.
     LoadRewarded();
 }
 

@@ -79,7 +79,12 @@ HS_DEFINE(UI, "UI") {
 void UI::Start() {
     canvas.Reset(GetComponent<engine::Canvas>());
     WarnUnsetParts();
-    if (engine::PlayerStore::GetInt("LevelCount") < 2 || Initializator::noKalash) {
+    Level* level = Level::CurrentLevel.get();
+    if (level == nullptr)
+        throw engine::NullReferenceError("UI: no current level");
+    // Where there is no rifle to hand over, the rifle is not shown off either.
+    if (engine::PlayerStore::GetInt("LevelCount") < 2 || Initializator::noKalash ||
+        !level->HasShootPlayer()) {
         if (Kalash)
             Kalash->SetActive(false);
     } else {
@@ -90,9 +95,6 @@ void UI::Start() {
             _slider->gameObject()->SetActive(true);
         Invoke("BackCanvas", 0.5f);
     }
-    Level* level = Level::CurrentLevel.get();
-    if (level == nullptr)
-        throw engine::NullReferenceError("UI: no current level");
     if (_audio && level->GetSoundList() != nullptr) {
         _audio->SetClip(level->GetSoundList()->Select_AK_Minigun.get());
     }
@@ -126,6 +128,9 @@ void UI::Start() {
         _rewardedImage->SetSprite(ResourceManager::Instance->Resources->freeRewardedGetBtn.get());
     }
     UpdateDamage();
+    // The booster opens the rifle offer: where there is no rifle to hand over, it is not shown.
+    if (!level->HasShootPlayer())
+        SetShowBooster(false);
     if (!_showBooster && _boosterBtn)
         _boosterBtn->gameObject()->SetActive(false);
     if (_debugLevelNameLbl)
@@ -210,6 +215,11 @@ void UI::CameraCanvas() {
 
 void UI::EnableBoosterAd() {
     CameraCanvas();
+    // Play start put the shooter panel and its accept button away; the offer brings them back.
+    if (_shooterPanel)
+        _shooterPanel->SetActive(true);
+    if (_startShooterMode)
+        _startShooterMode->gameObject()->SetActive(true);
     if (Kalash)
         Kalash->SetActive(true);
     if (_slider)

@@ -21,7 +21,8 @@ void UICounterHandler::Start() {
 }
 
 void UICounterHandler::OnCollectableInteract() {
-    if (!_rect)
+    // A hidden element cannot run its slide; it stays out of sight.
+    if (!_rect || !isActiveAndEnabled())
         return;
     _rect->SetAnchoredPosition(_offPosition);
     _timer = _duration;
@@ -31,6 +32,10 @@ void UICounterHandler::OnCollectableInteract() {
 void UICounterHandler::OnCollectableHide() {
     if (!_rect)
         return;
+    if (!isActiveAndEnabled()) {
+        _rect->SetAnchoredPosition(_offPosition);
+        return;
+    }
     _rect->SetAnchoredPosition(_onPosition);
     _timer = _duration;
     StopAllRoutines();

@@ -742,7 +742,8 @@ class SceneWriter:
         self.objects.append({
             "prefab": "prefabs/entity/EntityPlayer.json", "id": "player", "name": "Player",
             "transform": {"position": [start[0], r(start[1] + 1), start[2]]},
-            "overrides": [{"component": "PlayerInput", "fields": {
+            "overrides": [{"component": "PlayerBehaviour", "fields": {"LevelName": "Level %d" % self.index}},
+                          {"component": "PlayerInput", "fields": {
                 "_joystick": {"ref": "joystick", "component": "Joystick"},
                 "_joystickBorderImg": {"ref": "joystick", "component": "UiImage"},
                 "_joystickHandleImg": {"ref": "knob", "component": "UiImage"},

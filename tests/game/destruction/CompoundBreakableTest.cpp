@@ -106,12 +106,26 @@ TEST_F(CompoundTest, AnnouncesFullDestructionWhenTheLastPartCompletes) {
         w.StepSeconds(0.2f);
     }
     EXPECT_EQ(full, 1);
-    // A part hit again after its full destruction completes twice more (it has no destroy
-    // parts) and overshoots the count: no second announcement.
-    c.parts[0]->Break(kFrom);
-    w.StepSeconds(0.2f);
+}
+
+// A part hit again after its full destruction reports its completion again (it has no destroy
+// parts): each part counts once, so a two-part cupboard is not announced gone with one part
+// standing, and is announced once when the second goes.
+TEST_F(CompoundTest, APartHitAgainAfterItsCompletionCountsOnce) {
+    Compound c = Open(CompoundSpec{.parts = {1, 1}});
+    for (int hit = 0; hit < 3; ++hit) {
+        c.parts[0]->Break(kFrom);
+        w.StepSeconds(0.2f);
+    }
+    EXPECT_EQ(c.compound->CountBreakables(), 1);
+    EXPECT_EQ(full, 0);
     c.parts[1]->Break(kFrom);
-    EXPECT_EQ(c.compound->CountBreakables(), 7);
+    w.StepSeconds(0.2f);
+    EXPECT_EQ(full, 1);
+    c.parts[1]->Break(kFrom);
+    w.StepSeconds(0.2f);
+    c.parts[0]->Break(kFrom);
+    EXPECT_EQ(c.compound->CountBreakables(), 2);
     EXPECT_EQ(full, 1);
 }
 

@@ -70,15 +70,20 @@ TEST(LevelTest, MissingRecorderStopsTheFirstFrame) {
 }
 
 // A level whose jingle wiring is missing says which reference it lacks and plays on silently:
-// the rest of the first frame runs, a game over and a win still count.
+// the rest of the first frame runs, and a game over, a win and a loss still count and still
+// raise the channels that open the final screen.
 TEST(LevelTest, MissingJingleWiringIsReportedAndTheLevelPlaysOn) {
     for (const char* field : {"_levelSoundList", "_levelAudio"}) {
         SCOPED_TRACE(field);
+        const bool withAudio = std::string(field) == "_levelSoundList";
         LevelWorld world;
+        ChannelProbe ended, lost;
         world.extraContent = [&](int, engine::Scene& scene) {
             for (engine::GameObject* root : scene.GetRootGameObjects())
                 if (auto* level = root->GetComponent<Level>())
                     hs_test::SetField(level, field, hs_test::RefTo(nullptr));
+            ended.Attach(scene, &world.onGameEnded);
+            lost.Attach(scene, &world.onGameLoose);
         };
         LevelScene s = world.Open(3);
         EXPECT_TRUE(world.log.HasFragment(LogLevel::Error, std::string(field) + " is not set"));
@@ -86,12 +91,17 @@ TEST(LevelTest, MissingJingleWiringIsReportedAndTheLevelPlaysOn) {
         const size_t before = world.Voices();
         s.level->GameOver(nullptr);
         EXPECT_EQ(world.Voices(), before);
-        if (std::string(field) == "_levelSoundList") {
-            s.recorder->OnBrokeAll.Invoke();
-            EXPECT_TRUE(s.level->HeroIsWin());
-            EXPECT_EQ(world.Voices(), before + 1);  // the data asset's win clip only
-            EXPECT_EQ(LevelWorld::Stored("LevelSave"), 4);
-        }
+        // Only the data asset's clips sound, and only with the level's audio source.
+        s.recorder->OnBrokeAll.Invoke();
+        EXPECT_TRUE(s.level->HeroIsWin());
+        EXPECT_EQ(ended.raises, 1);
+        EXPECT_EQ(world.Voices(), before + (withAudio ? 1 : 0));
+        EXPECT_EQ(LevelWorld::Stored("LevelSave"), 4);
+        s.level->Loose();
+        EXPECT_TRUE(s.level->HeroIsLose());
+        EXPECT_EQ(ended.raises, 2);
+        EXPECT_EQ(lost.raises, 1);
+        EXPECT_EQ(world.Voices(), before + (withAudio ? 2 : 0));
     }
 }
 

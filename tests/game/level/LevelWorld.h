@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/Animation.h"
@@ -77,6 +78,15 @@ public:
         finished.push_back({level_number, level_name, level_count, level_loop, result, time});
     }
     void EndLevel(int32_t end) override { completed.push_back(end); }
+
+    // The start reports: "Level Started"'s value, and "level_start"'s name and level count.
+    std::vector<int32_t> levelStarts;
+    std::vector<std::pair<std::string, int32_t>> starts;
+    void LevelStart(int32_t start) override { levelStarts.push_back(start); }
+    void SendEventStart(int32_t, const std::string& level_name, int32_t level_count,
+                        int32_t) override {
+        starts.emplace_back(level_name, level_count);
+    }
 };
 
 // What one level scene holds, found again after it loaded.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/level/GameEventListener.h"
@@ -8,6 +9,7 @@
 
 using hs_test::EntityPlayerOptions;
 using hs_test::EntityPlayerWorld;
+using hs_test::LevelWorld;
 
 namespace {
 
@@ -229,17 +231,72 @@ TEST(PlayerBehaviourTest, HidesInTheLastHidingPlaceAndComesOutWhereTheAnimationL
     EXPECT_EQ(model->localRotation(), engine::Quaternion::identity);
 }
 
-TEST(PlayerBehaviourTest, ComingOutLeavesTheModelInLineWithTheBody) {
+// Whichever way the hiding place faces, he comes out where the animation walked the model:
+// its offset is turned by his heading, and he ends up facing back the other way.
+TEST(PlayerBehaviourTest, ComingOutLeavesHimWhereTheModelWalked) {
+    using engine::Mathf;
+    struct Case {
+        engine::Vector3 place;   // the hiding place, one metre from him
+        float hidingYaw;         // the heading he takes to hide
+        engine::Vector3 walked;  // where the model's 1.3 m walk forward takes him
+    };
+    const Case cases[] = {
+        {{0, 1, 1}, 0, {0, 0, 1.3f}},
+        {{1, 1, 0}, 90, {1.3f, 0, 0}},
+        {{0, 1, -1}, 180, {0, 0, -1.3f}},
+        {{-1, 1, 0}, 270, {-1.3f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hidingYaw);
+        EntityPlayerWorld w;
+        w.Open();
+        w.HidingPlace(c.place);
+        w.Step(2);
+        w.behaviour->HideIn();
+        ASSERT_NEAR(Mathf::DeltaAngle(w.player->transform()->eulerAngles().y, c.hidingYaw), 0.0f,
+                    0.1f);
+        engine::Transform* model = w.animator->transform();
+        const engine::Vector3 pose = model->localPosition();
+        model->SetLocalPosition(pose + engine::Vector3(0, 0, 1.3f));
+        const engine::Vector3 before = w.Position();
+        w.behaviour->FinishHideOut();
+        const engine::Vector3 moved = w.Position() - before;
+        EXPECT_NEAR(moved.x, c.walked.x, 1e-3f);
+        EXPECT_NEAR(moved.y, 0.0f, 1e-3f);
+        EXPECT_NEAR(moved.z, c.walked.z, 1e-3f);
+        EXPECT_EQ(model->localPosition(), pose);
+        EXPECT_EQ(model->localRotation(), engine::Quaternion::identity);
+        EXPECT_NEAR(Mathf::DeltaAngle(w.player->transform()->eulerAngles().y, c.hidingYaw + 180),
+                    0.0f, 0.1f);
+    }
+}
+
+// The joystick player's first touch of an attempt counts the try and sends both start
+// reports, once; a blocked touch is no start.
+TEST(PlayerBehaviourTest, TheFirstTouchCountsTheTryAndReportsTheStartOnce) {
     EntityPlayerWorld w;
     w.Open();
-    // A hiding place to his right: he turns to face +x to hide.
-    w.HidingPlace({1.0f, 1, 0});
+    w.world.Store("levelTry", 3);
+    w.behaviour->LevelName = "Level 5";
+    const auto* analytics = w.world.Current().analytics;
+    ASSERT_NE(analytics, nullptr);
+    w.behaviour->BlockInput();
+    w.Push(kTouch, {0, 1});
+    w.Step(5);
+    w.Release();
     w.Step(2);
-    w.behaviour->HideIn();
-    ASSERT_NEAR(w.player->transform()->eulerAngles().y, 90.0f, 0.1f);
-    w.behaviour->FinishHideOut();
-    EXPECT_EQ(w.animator->transform()->localRotation(), engine::Quaternion::identity);
-    EXPECT_NEAR(w.player->transform()->eulerAngles().y, 270.0f, 0.1f);
+    EXPECT_TRUE(analytics->levelStarts.empty());
+    w.behaviour->UnblockInput();
+    for (int touch = 0; touch < 2; ++touch) {
+        w.Push(kTouch, {0, 1});
+        w.Step(5);
+        w.Release();
+        w.Step(2);
+    }
+    EXPECT_EQ(LevelWorld::Stored("levelTry"), 4);
+    EXPECT_EQ(analytics->levelStarts, std::vector<int32_t>{4});
+    using Start = std::pair<std::string, int32_t>;
+    EXPECT_EQ(analytics->starts, std::vector<Start>{Start("Level 5", 4)});
 }
 
 TEST(PlayerBehaviourTest, GameEndIsHandledOnceAndNotWhileHidden) {

@@ -218,4 +218,28 @@ TEST(PlayerPrefabTest, RiflePlayerFiresWhileFurnitureIsInAZone) {
     EXPECT_FALSE(gun->IsActive());
 }
 
+// The rifle's bullets deal the damage: the rifle player from its prefab shoots a shipped chair
+// to pieces, and with it the level's last counted piece.
+TEST(PlayerPrefabTest, RiflePlayerShootsAShippedChairToPiecesAndWins) {
+    PlayerWorld w;
+    engine::Ref<BreakableObject> chair;
+    w.Open([&](engine::Scene& scene) {
+        w.AddFloor(scene);
+        w.AddCamera(scene);
+        engine::GameObject* room = engine::GameObject::CreateIn(scene, "Room");
+        engine::GameObject* piece = engine::Object::Instantiate(
+            engine::AssetDatabase::Current().LoadPrefab("prefabs/level/furniture/Chair.json"),
+            room->transform());
+        piece->transform()->SetPosition({0.0f, 0.0f, 3.0f});
+        chair = piece->GetComponent<BreakableObject>();
+    });
+    ASSERT_TRUE(chair);
+    engine::Object::Instantiate(LoadPlayer("RiflePlayer.json"));
+    for (int i = 0; i < 200 && !w.level->HeroIsWin(); ++i) {
+        w.Step();
+    }
+    EXPECT_TRUE(chair->Stats()->IsDead());
+    EXPECT_TRUE(w.level->HeroIsWin());
+}
+
 }  // namespace

@@ -264,6 +264,56 @@ TEST_F(Ads, TheRifleComesWithTheRewardNotWithTheHide) {
     EXPECT_EQ(world.ActiveIndex(), 1) << "the abandoned skip does not ride on this reward";
 }
 
+// Networks do not promise whether the reward or the hide comes first: either way the reward
+// asked for is paid once, and nothing else.
+TEST_F(Ads, TheRewardIsPaidWhicheverOfRewardAndHideComesFirst) {
+    struct Row {
+        bool skip;
+        bool hiddenFirst;
+    };
+    for (const Row row : {Row{true, true}, Row{true, false}, Row{false, true}, Row{false, false}}) {
+        SCOPED_TRACE(std::string(row.skip ? "skip" : "rifle") +
+                     (row.hiddenFirst ? ", hidden first" : ", reward first"));
+        granted = 0;
+        LevelScene s = Open(2);
+        fake->rewardedReady = true;
+        (row.skip ? s.skipLevel : s.shooterMode)->Press();
+        world.Step(1);
+        ASSERT_EQ(fake->Count("showRewarded"), 1);
+        auto hide = [&] { fake->rewarded().hidden.Invoke(kRewarded, {}); };
+        auto reward = [&] { fake->rewarded().receivedReward.Invoke(kRewarded, {"reward", 1}, {}); };
+        if (row.hiddenFirst) {
+            hide();
+            reward();
+        } else {
+            reward();
+            hide();
+        }
+        reward();  // a stray second report pays nothing more
+        EXPECT_EQ(granted, row.skip ? 0 : 1);
+        EXPECT_EQ(world.StepUntil([&] { return world.ActiveIndex() == 3; }, 3.0f), row.skip);
+        fake->calls.clear();
+    }
+}
+
+// A level without a rifle player (the entity line) has no rifle to give: the booster that opens
+// the offer is not shown, and the offer's button plays no ad, even a free one.
+TEST_F(Ads, WithoutARiflePlayerTheRifleIsNotOffered) {
+    for (const bool free : {false, true}) {
+        SCOPED_TRACE(free);
+        world.withRiflePlayer = false;
+        world.boosterFree = free;
+        LevelScene s = Open(1);
+        EXPECT_FALSE(s.ui->ShowBooster());
+        fake->rewardedReady = true;
+        fake->rewarded().loaded.Invoke(kRewarded, {});
+        s.shooterMode->Press();
+        world.Step(4);
+        EXPECT_EQ(fake->Count("showRewarded"), 0);
+        EXPECT_EQ(granted, 0);
+    }
+}
+
 TEST_F(Ads, AFreeBoosterGrantsTheRifleWithoutAnAd) {
     world.boosterFree = true;
     LevelScene s = Open(1);

@@ -12,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/SdkServices.h"
+#include "engine/storage/PlayerStore.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -81,8 +82,48 @@ TEST_F(HudPrefab, LoadsWithEveryPartWiredAndWithoutErrors) {
     EXPECT_EQ(On<engine::Text>("Percent")->text(), "50%");
 }
 
+// Before play and during it, the booster opens the whole offer, and the decline closes it and
+// brings the bar back.
 TEST_F(HudPrefab, TheBoosterOpensTheOfferAndTheDeclineClosesIt) {
-    // The rewarded-ad channel slides the booster in.
+    for (const bool duringPlay : {false, true}) {
+        SCOPED_TRACE(duringPlay ? "during play" : "before play");
+        engine::SceneManager::LoadScene(1);
+        rt.StepFrames(2, kDt);
+        if (duringPlay) {
+            Quillfence::GameMeta::Level::CurrentLevel->StartGame();
+            rt.StepFrames(6, kDt);
+            ASSERT_FALSE(Named("ShooterPanel")->activeSelf());
+        }
+        // The rewarded-ad channel slides the booster in.
+        rt.StepUntil(
+            [] {
+                return engine::SdkServices::Get().ads().IsRewardedReady(
+                    hud_test::TestAdSettings().rewardedAdUnitId);
+            },
+            60, kDt);
+        rt.StepFrames(30, kDt);
+        EXPECT_EQ(On<engine::Text>("DebugRewarded")->text(), "Rewarded ready");
+        EXPECT_GT(On<engine::RectTransform>("Booster")->anchoredPosition().x, 0.0f);
+
+        On<engine::Button>("Booster")->Press();
+        EXPECT_TRUE(Named("RewardPanel")->activeInHierarchy());
+        EXPECT_TRUE(Named("StartShooterMode")->activeInHierarchy());
+        EXPECT_TRUE(Named("Kalash")->activeInHierarchy());
+        EXPECT_FALSE(Named("Progress")->activeSelf());
+        rt.StepFrames(70, kDt);
+        ASSERT_TRUE(Named("NoThanks")->activeInHierarchy());
+        On<engine::Button>("NoThanks")->Press();
+        EXPECT_TRUE(Named("Progress")->activeInHierarchy());
+        rt.StepFrames(20, kDt);
+        EXPECT_EQ(Named("UI Canvas")->GetComponent<engine::Canvas>()->renderMode(),
+                  engine::RenderMode::ScreenSpaceOverlay);
+        EXPECT_NEAR(Named("RewardPanel")->transform()->localScale().x, 0.0f, 1e-3f) << "closed";
+    }
+}
+
+// When the level ends the booster slides away and the damage counter leaves the score to the
+// final screen.
+TEST_F(HudPrefab, TheEndOfTheLevelPutsTheBoosterAndTheCounterAway) {
     rt.StepUntil(
         [] {
             return engine::SdkServices::Get().ads().IsRewardedReady(
@@ -90,21 +131,24 @@ TEST_F(HudPrefab, TheBoosterOpensTheOfferAndTheDeclineClosesIt) {
         },
         60, kDt);
     rt.StepFrames(30, kDt);
-    EXPECT_EQ(On<engine::Text>("DebugRewarded")->text(), "Rewarded ready");
-    EXPECT_GT(On<engine::RectTransform>("Booster")->anchoredPosition().x, 0.0f);
+    ASSERT_GT(On<engine::RectTransform>("Booster")->anchoredPosition().x, 0.0f);
+    Quillfence::GameMeta::Level::CurrentLevel->Loose();
+    rt.StepFrames(30, kDt);
+    EXPECT_LT(On<engine::RectTransform>("Booster")->anchoredPosition().x, 0.0f);
+    EXPECT_FALSE(Named("DamagePanel")->activeSelf());
+}
 
-    On<engine::Button>("Booster")->Press();
-    EXPECT_TRUE(Named("RewardPanel")->activeSelf());
-    EXPECT_TRUE(Named("Kalash")->activeSelf());
-    EXPECT_FALSE(Named("Progress")->activeSelf());
-    rt.StepFrames(70, kDt);
-    ASSERT_TRUE(Named("NoThanks")->activeInHierarchy());
-    On<engine::Button>("NoThanks")->Press();
-    EXPECT_TRUE(Named("Progress")->activeSelf());
-    rt.StepFrames(20, kDt);
-    EXPECT_EQ(Named("UI Canvas")->GetComponent<engine::Canvas>()->renderMode(),
-              engine::RenderMode::ScreenSpaceOverlay);
-    EXPECT_NEAR(Named("RewardPanel")->transform()->localScale().x, 0.0f, 1e-3f) << "closed";
+// From the second loop of the houses on, a banner says so as the level opens.
+TEST_F(HudPrefab, ANewRoundIsAnnouncedFromTheSecondLoop) {
+    for (const int loop : {1, 2}) {
+        SCOPED_TRACE(loop);
+        engine::PlayerStore::SetInt("LevelLoop", loop);
+        engine::SceneManager::LoadScene(1);
+        rt.StepFrames(30, kDt);  // 1 s
+        EXPECT_EQ(Named("LoopBanner")->transform()->localScale().x > 0.5f, loop == 2);
+        rt.StepFrames(90, kDt);
+        EXPECT_NEAR(Named("LoopBanner")->transform()->localScale().x, 0.0f, 1e-3f);
+    }
 }
 
 TEST_F(HudPrefab, ShooterModeLeavesWhenPlayStarts) {

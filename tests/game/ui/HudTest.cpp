@@ -40,17 +40,22 @@ TEST_F(Hud, TheBarShowsTheProgressTruncatedToAWholePercent) {
     }
 }
 
+// The rifle shows off at level start after a win in this run with two levels stored, and only
+// where a rifle player waits to take over.
 TEST_F(Hud, TheRifleOfferShowsOnlyAfterAWinInThisRunWithTwoLevelsStored) {
     struct Row {
         int32_t levelCount;
         bool noKalash;
         bool offer;
+        bool withRiflePlayer = true;
     };
     for (const Row row : {Row{1, false, false}, Row{2, true, false}, Row{2, false, true},
-                          Row{7, false, true}, Row{0, false, false}}) {
-        SCOPED_TRACE(::testing::Message() << row.levelCount << (row.noKalash ? " no win" : " won"));
+                          Row{7, false, true}, Row{0, false, false}, Row{7, false, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << row.levelCount << (row.noKalash ? " no win" : " won")
+                                          << (row.withRiflePlayer ? "" : " no rifle"));
         HudWorld::Store("LevelCount", row.levelCount);
         Initializator::noKalash = row.noKalash;
+        world.withRiflePlayer = row.withRiflePlayer;
         LevelScene s = world.Open(1);
         EXPECT_EQ(s.kalash->activeSelf(), row.offer);
         if (!row.offer) {

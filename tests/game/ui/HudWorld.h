@@ -45,6 +45,7 @@
 #include "game/level/ResourceData.h"
 #include "game/level/ResourceManager.h"
 #include "game/level/SoundList.h"
+#include "game/player/PlayerMoverInput.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AdsTimer.h"
 #include "game/services/AnalyticsEventsHandler.h"
@@ -197,6 +198,8 @@ public:
     // HUD settings read while a level scene is built.
     bool showBooster = true;
     bool boosterFree = false;
+    // The level line's inactive rifle player, which the rifle reward puts in play.
+    bool withRiflePlayer = true;
     std::function<void(int index, engine::Scene& scene)> extraContent;
 
     std::unique_ptr<engine::AudioClip> clip;
@@ -343,6 +346,12 @@ private:
         SetField(level, "_levelSoundList", RefTo(sounds));
         SetField(level, "_levelAudio", RefTo(audio));
         SetField(level, "_onGameStart", RefTo(&onGameStart));
+        if (withRiflePlayer) {
+            GameObject* shooter = GameObject::CreateIn(scene, "Shoot Player");
+            shooter->SetActive(false);
+            SetField(level, "_shootPlayer",
+                     RefTo(shooter->AddComponent<Quillfence::PlayerBehaviour::PlayerMoverInput>()));
+        }
         if (extraContent)
             extraContent(index, scene);
         // Last: the manager leaves the scene's roots in its creation call.

@@ -2,6 +2,7 @@
 
 #include "UiTestKit.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -85,6 +86,21 @@ TEST_F(Slider, HidingDuringAShowStopsItAndSlidesOutFromTheShownPlace) {
     rt.StepFrames(20, kDt);
     EXPECT_EQ(rect->anchoredPosition(), Vector2(-300, -200));
     EXPECT_TRUE(handler->IsShowed());
+}
+
+// A hidden button (the offer put it away, or the level has no use for it) has no slide to run:
+// it stays out of sight, and without an error.
+TEST_F(Slider, AHiddenButtonStaysOutOfSight) {
+    engine::LogCapture log;
+    handler->OnCollectableInteract();
+    rt.StepFrames(3, kDt);
+    rect->gameObject()->SetActive(false);
+    handler->OnCollectableHide();
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(-300, -200));
+    handler->OnCollectableInteract();
+    rt.StepFrames(20, kDt);
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(-300, -200));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 TEST(SliderWithoutRect, DoesNothing) {

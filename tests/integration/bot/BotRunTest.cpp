@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -70,16 +71,18 @@ TEST_F(BotRunTest, WinsTheTenHousesInOrderThenTheLoopComesRoundAndTheNextStartRe
     // 30 minutes of game time at 1/60 s a frame.
     const Result r = Run("--headless --autoplay --levels 11 --frames 108000", "data");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::regex line(R"(level (\d+): (won|lost) in ([0-9.]+) s, damage (\d+), tries \d+)");
+    const std::regex line(R"(level (\d+): (won|lost) in ([0-9.]+) s, damage (\d+), tries (\d+))");
     std::vector<int> levels;
     double seconds = 0.0;
     long damage = 0;
+    size_t attempts = 0;
     for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line);
          it != std::sregex_iterator(); ++it) {
         EXPECT_EQ((*it)[2], "won") << it->str();
         levels.push_back(std::stoi((*it)[1]));
         seconds += std::stod((*it)[3]);
         damage += std::stol((*it)[4]);
+        attempts += std::stoul((*it)[5]);
     }
     EXPECT_EQ(levels, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1})) << r.out;
     EXPECT_LE(seconds, 1800.0) << r.out;
@@ -102,6 +105,28 @@ TEST_F(BotRunTest, WinsTheTenHousesInOrderThenTheLoopComesRoundAndTheNextStartRe
     EXPECT_EQ(finished.front(), "Level1 #2 loop 0");
     EXPECT_EQ(finished[9], "Level10 #11 loop 2");
     EXPECT_EQ(finished.back(), "Level1 #12 loop 0");
+
+    // Both lines report each attempt's start once, with the try count risen since the last.
+    const std::regex start(
+        R"re("name":"level_start","params":\[\{"key":"level_number","type":"int","value":\d+\},\{"key":"level_name","type":"string","value":"Level (\d+)"\},\{"key":"level_count","type":"int","value":(\d+)\})re");
+    const std::regex started(
+        R"re("name":"Level Started","params":\[\{"key":"Start","type":"string","value":"(\d+)"\})re");
+    std::vector<int> startedHouses;
+    std::vector<int> tries;
+    for (auto it = std::sregex_iterator(journal.begin(), journal.end(), start);
+         it != std::sregex_iterator(); ++it) {
+        if (startedHouses.empty() || startedHouses.back() != std::stoi((*it)[1]))
+            startedHouses.push_back(std::stoi((*it)[1]));
+        tries.push_back(std::stoi((*it)[2]));
+    }
+    EXPECT_EQ(startedHouses, levels) << journal;
+    EXPECT_EQ(tries.size(), attempts) << journal;
+    EXPECT_EQ(
+        static_cast<size_t>(std::distance(
+            std::sregex_iterator(journal.begin(), journal.end(), started), std::sregex_iterator())),
+        attempts);
+    for (size_t i = 1; i < tries.size(); ++i)
+        EXPECT_GT(tries[i], tries[i - 1]) << "start " << i;
 
     // The next start opens the saved house: its start event is the last of the journal.
     const Result resumed = Run("--headless --autoplay --frames 600", "data");

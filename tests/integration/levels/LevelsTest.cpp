@@ -1,7 +1,8 @@
 // The ten shipped level scenes: they load and validate, grow from house to house, two of them
 // play the entity line, the upper storeys are reached by the stairs, every clip moves parts its
 // figure has and calls methods that exist, and each one is lost by walking into the neighbour,
-// after which the retry plays the same scene again.
+// after which the retry plays the same scene again, and a house is won with the rifle that a
+// watched rewarded ad hands over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayBot.h"
 #include "app/Bot.h"
 #include "app/BuildList.h"
 #include "app/ContentValidator.h"
@@ -30,6 +32,8 @@
 #include "engine/input/PointerSource.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshPath.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/sdk/SdkServices.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "engine/ui/Button.h"
 #include "game/camera/PlayerCamera.h"
@@ -40,6 +44,7 @@
 #include "game/player/AnimationEvent.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
+#include "tests/engine/sdk/SdkTestKit.h"
 
 namespace fs = std::filesystem;
 using engine::Vector2;
@@ -338,5 +343,47 @@ TEST_P(LevelLossTest, WalkingIntoTheNeighbourLosesAndRetryReplaysTheScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelLossTest, ::testing::Range(1, kLevels + 1));
+
+// The rifle offer on a level-line house: the booster opens it, the player takes it and
+// watches the ad, the rifle player takes the bat player's place, and the autoplay finger wins
+// the house with him: his shots break every counted piece.
+TEST(LevelsTest, AHouseIsWonWithTheRifleAfterTheRewardedAd) {
+    LevelWorld w;
+    engine::RenderSystem::Get().UseHeadless(1080, 1920);
+    engine::SdkServices::Get().UseAdSettings(engine::sdktest::TestAdSettings());
+    engine::SdkServices::Get().UseAnalyticsOutput({});
+    Level* level = w.Open(1);
+    ASSERT_NE(level, nullptr);
+    auto button = [](const char* name) {
+        engine::GameObject* go = engine::GameObject::Find(name);
+        return go != nullptr ? go->GetComponent<engine::Button>() : nullptr;
+    };
+    // The booster slides in once a rewarded ad is ready.
+    ASSERT_TRUE(w.rt.StepUntil([&] { return button("Booster") != nullptr; }, 600));
+    w.rt.StepFrames(120);
+    button("Booster")->Press();
+    ASSERT_NE(button("StartShooterMode"), nullptr) << "the offer has no accept button";
+    button("StartShooterMode")->Press();
+    engine::GameObject* rifle = nullptr;
+    ASSERT_TRUE(w.rt.StepUntil(
+        [&] {
+            auto* input =
+                engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>();
+            rifle = input != nullptr && input->gameObject()->name() == "Shoot Player"
+                        ? input->gameObject()
+                        : nullptr;
+            return rifle != nullptr;
+        },
+        60 * 10))
+        << "the reward did not hand over the rifle";
+    EXPECT_FALSE(engine::GameObject::Find("Player"));
+    const int standing = Counted();
+
+    w.rt.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
+    ASSERT_TRUE(w.rt.StepUntil([&] { return level->IsGameEnded(); }, 60 * 180));
+    EXPECT_TRUE(level->HeroIsWin());
+    EXPECT_EQ(standing, 8);
+    EXPECT_TRUE(rifle->activeInHierarchy());
+}
 
 }  // namespace
