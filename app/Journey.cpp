@@ -78,11 +78,16 @@ std::optional<Vector2> Journey::TapPoint(const engine::GameObject* object) {
     if (const auto* button = object->GetComponent<engine::Button>();
         button != nullptr && !button->interactable())
         return std::nullopt;
+    const engine::Rect screen(0.0f, 0.0f, static_cast<float>(engine::Screen::width()),
+                              static_cast<float>(engine::Screen::height()));
     for (const auto& target : ui->raycastTargets()) {
         const engine::Graphic* g = target.graphic.get();
         if (g == nullptr || !Under(g, object))
             continue;
         const Vector2 centre(target.screenRect.center().x, target.screenRect.center().y);
+        // A finger reaches only what is on the screen (a slid-out button is not).
+        if (!Covers(screen, centre))
+            continue;
         if (Covers(target.screenRect, centre) && Under(ui->Raycast(centre), object))
             return centre;
     }

@@ -174,7 +174,7 @@ std::vector<Step> BoosterInPlay(int index) {
              Action::Tap,
              "NoThanks",
              {},
-             [] { return Active("Progress") && !Active("NoThanks"); },
+             [] { return Active("Progress"); },
              10 * kSecond}};
 }
 

@@ -61,6 +61,23 @@ for j in "${journeys[@]}"; do
   echo "$j"
 done | xargs -P "$(((jobs + 1) / 2))" -I{} bash -c 'play {} {} --journey {}' || failed=1
 
+# The skip once more on an ad network that fails its first two loads and its first show: the
+# game makes its ads file on a first start, which then gets the failures.
+mkdir -p "$work/flaky"
+"$game" --headless --data-dir "$work/flaky" --frames 1 >/dev/null 2>&1
+python3 - "$work/flaky/ads.json" <<'PY'
+import json, sys
+with open(sys.argv[1]) as f:
+    ads = json.load(f)
+ads["house"] = {"fail_loads": 2, "fail_displays": 1}
+with open(sys.argv[1], "w") as f:
+    json.dump(ads, f)
+PY
+play skip-on-a-flaky-network flaky --journey skip || failed=1
+# The content check of the same executable walks every scene's set-up (its faults are content's,
+# not this run's: they are printed, not counted as a failed run).
+echo "--validate: $("$game" --validate 2>/dev/null | tail -n 1)"
+
 echo
 echo "The bot and the journeys (reports in $build/bot.json and $build/all.json):"
 report "$build/all.json"

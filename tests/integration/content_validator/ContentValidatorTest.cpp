@@ -202,11 +202,9 @@ TEST(ShippedContentTest, HousesWireBothEndsOfEveryChannel) {
         const char* why;
     };
     const std::vector<Exception> exceptions = {
-        {"OnLevelLoop", "Environment", "nothing answers a loop of the ten houses yet"},
         {"OnBreakableDestroyed", "BreakableRecorder", "the hint does not listen to breaks yet"},
         {"OnGameLoose", "Environment", "the level line opens its lose screen from the eye"},
-        {"OnGameEnded", "Environment", "the level line opens its lose screen from the eye"},
-        {"RewardedGranted", "Services", "the entity line has no rifle to swap in"},
+        {"RewardedGranted", "Services", "the entity line offers no rifle, so never grants it"},
         {"OnPlayerDetected", "Neighbour", "the neighbour's alarm is not wired yet"},
         {"OnPlayerLost", "Neighbour", "the neighbour's alarm is not wired yet"},
         {"OnReturnPatrol", "Neighbour", "the neighbour's alarm is not wired yet"},

@@ -41,19 +41,24 @@ const fs::path& Assets() {
     return assets;
 }
 
-// A headless game over the shipped content with an in-memory store and journal, and house ads
-// that count down for a second.
+// House ads that count down for a second.
+engine::AdSettings QuickAds() {
+    engine::AdSettings ads = engine::AdSettings::Generate();
+    ads.house.interstitialSeconds = 1.0f;
+    ads.house.rewardedSeconds = 1.0f;
+    ads.house.seed = 1;
+    return ads;
+}
+
+// A headless game over the shipped content with an in-memory store and journal, and quick
+// house ads.
 class World {
 public:
     World() {
         engine::SceneManager::SetBuildList(BuildList::Load(Assets() / "build_list.json"));
         engine::AssetDatabase::SetDefaultRoot(Assets());
         engine::AssetDatabase::InstallSceneLoader();
-        engine::AdSettings ads = engine::AdSettings::Generate();
-        ads.house.interstitialSeconds = 1.0f;
-        ads.house.rewardedSeconds = 1.0f;
-        ads.house.seed = 1;
-        engine::SdkServices::Get().UseAdSettings(ads);
+        engine::SdkServices::Get().UseAdSettings(QuickAds());
         engine::SdkServices::Get().UseAnalyticsOutput({});
         AdsTimer::Timer = 0.0f;
         AdsTimer::Finished = false;
@@ -108,6 +113,8 @@ struct Case {
     std::function<void()> before;
     // What the player sees at its end.
     std::function<void(const World&)> check;
+    // Tells apart two cases of one journey.
+    std::string variant = "";
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -143,7 +150,31 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(PlayerStore::GetInt("levelTry"), 2);
                  EXPECT_EQ(w.Events("level_start"), 1);
              }},
-        Case{"lose-entity-line", {}, [](const World&) { CheckRetried(5); }},
+        Case{"lose-entity-line",
+             {},
+             [](const World& w) {
+                 CheckRetried(5);
+                 // The entity line counts a try at its first decisive touch.
+                 EXPECT_EQ(PlayerStore::GetInt("levelTry"), 1);
+                 EXPECT_EQ(w.Events("level_start"), 1);
+             }},
+        // The rifle's shots break the furniture: the house is won and left for the next.
+        Case{"rifle",
+             {},
+             [](const World& w) {
+                 EXPECT_EQ(CurrentIndex(), 3);
+                 EXPECT_EQ(PlayerStore::GetInt("LevelSave"), 3);
+                 EXPECT_EQ(w.Events("level_finish"), 1);
+             }},
+        // Declined, the offer gives the bar back and play goes on.
+        Case{"booster-in-play",
+             {},
+             [](const World&) {
+                 EXPECT_EQ(CurrentIndex(), 1);
+                 EXPECT_NE(Named("Progress"), nullptr);
+                 EXPECT_NE(Label("Percent").find('%'), std::string::npos);
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
         Case{"skip", [] { PlayerStore::SetInt("LevelCount", 1); },
              [](const World& w) {
                  EXPECT_EQ(CurrentIndex(), 2);
@@ -152,6 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(PlayerStore::GetInt("LevelCount"), 1);
                  EXPECT_EQ(w.Events("level_finish"), 1);
              }},
+        // On a network that fails its first loads and its first show, the player taps again
+        // until the skip goes through.
+        Case{"skip",
+             [] {
+                 engine::AdSettings ads = QuickAds();
+                 ads.house.failLoads = 2;
+                 ads.house.failDisplays = 1;
+                 engine::SdkServices::Get().UseAdSettings(ads);
+             },
+             [](const World& w) {
+                 EXPECT_EQ(CurrentIndex(), 2);
+                 EXPECT_EQ(w.Events("level_finish"), 1);
+             },
+             "-on-a-flaky-network"},
         Case{"hide",
              {},
              [](const World&) {
@@ -180,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     [](const ::testing::TestParamInfo<Case>& param) {
         std::string name;
-        for (char c : param.param.journey)
+        for (char c : param.param.journey + param.param.variant)
             name += c == '-' ? '_' : c;
         return name;
     });
