@@ -40,8 +40,10 @@ play() {
 export -f play
 export game work
 
+# Over every object of the build: the game's inline code runs in the copy the linker kept, which
+# may sit in the app's or the engine's objects.
 report() {
-  gcovr --root . --filter "game/" -j "$jobs" --json "$1" "$build/game" >/dev/null
+  gcovr --root . --filter "game/" -j "$jobs" --json "$1" "$build" >/dev/null
 }
 
 # The bot over the eleven scenes of the build list (30 minutes of game time at most), then the
@@ -64,7 +66,7 @@ done | xargs -P "$(((jobs + 1) / 2))" -I{} bash -c 'play {} {} --journey {}' || 
 # The skip once more on an ad network that fails its first two loads and its first show: the
 # game makes its ads file on a first start, which then gets the failures.
 mkdir -p "$work/flaky"
-"$game" --headless --data-dir "$work/flaky" --frames 1 >/dev/null 2>&1
+"$game" --headless --data-dir "$work/flaky" --scene 1 --frames 1 >/dev/null 2>&1
 python3 - "$work/flaky/ads.json" <<'PY'
 import json, sys
 with open(sys.argv[1]) as f:
