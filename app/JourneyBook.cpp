@@ -17,6 +17,8 @@ using engine::Vector3;
 using Quillfence::GameMeta::Level;
 using Step = Journey::Step;
 using Action = Journey::Action;
+using New_Logic::Entity::AI::AIState;
+using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
 
 namespace {
 
@@ -75,7 +77,6 @@ bool Active(const char* name) {
 }
 
 std::optional<Vector3> NeighbourAt() {
-    using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
     if (auto* logic = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true))
         return logic->transform()->position();
     if (auto* prototype = engine::Object::FindObjectOfType<NeighborPrototypeBehaviour>(true))
@@ -178,27 +179,58 @@ std::vector<Step> BoosterInPlay(int index) {
              10 * kSecond}};
 }
 
+// Up against the closet, so that he does not coast out of its reach when the finger lifts.
+Step ToHidingPlace() {
+    return {"at a hiding place",
+            Action::Walk,
+            {},
+            HidingPlaceAt,
+            [] {
+                const engine::GameObject* player = Journey::ActivePlayer();
+                const std::optional<Vector3> place = HidingPlaceAt();
+                if (player == nullptr || !place)
+                    return false;
+                Vector3 d = *place - player->transform()->position();
+                d.y = 0.0f;
+                return d.magnitude() < kAtHidingPlace &&
+                       Journey::TapPoint(Journey::ActiveNamed("Hide")).has_value();
+            },
+            60 * kSecond};
+}
+
 std::vector<Step> HideAndLeave(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
-            // Up against the closet, so that he does not coast out of its reach when the finger
-            // lifts.
-            {"at a hiding place",
+            ToHidingPlace(),
+            {"hidden", Action::Tap, "Hide", {}, Hiding, 10 * kSecond},
+            {"out of hiding", Action::Tap, "Leave", {}, [] { return !Hiding(); }, 10 * kSecond}};
+}
+
+// The state-machine neighbour's state; EMPTY when the house has none.
+AIState NeighbourState() {
+    const auto* neighbour = engine::Object::FindObjectOfType<NeighborPrototypeBehaviour>();
+    return neighbour != nullptr ? neighbour->CurrentState() : AIState::EMPTY;
+}
+
+// Seen by the neighbour, the player runs to a hiding place and stays in until the neighbour has
+// searched and gone back to his round.
+std::vector<Step> HideFromTheNeighbour(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"seen by the neighbour",
              Action::Walk,
              {},
-             HidingPlaceAt,
-             [] {
-                 const engine::GameObject* player = Journey::ActivePlayer();
-                 const std::optional<Vector3> place = HidingPlaceAt();
-                 if (player == nullptr || !place)
-                     return false;
-                 Vector3 d = *place - player->transform()->position();
-                 d.y = 0.0f;
-                 return d.magnitude() < kAtHidingPlace &&
-                        Journey::TapPoint(Journey::ActiveNamed("Hide")).has_value();
-             },
+             NeighbourAt,
+             [] { return NeighbourState() == AIState::FOLLOW; },
              60 * kSecond},
+            ToHidingPlace(),
             {"hidden", Action::Tap, "Hide", {}, Hiding, 10 * kSecond},
+            {"the neighbour gives up",
+             Action::Idle,
+             {},
+             {},
+             [] { return NeighbourState() == AIState::PATROL; },
+             30 * kSecond},
             {"out of hiding", Action::Tap, "Leave", {}, [] { return !Hiding(); }, 10 * kSecond}};
 }
 
@@ -247,6 +279,9 @@ const std::vector<Recipe>& Recipes() {
         {{"booster-in-play", 1, "opens the booster's offer during play and declines it"},
          BoosterInPlay},
         {{"hide", 5, "hides in the nearest hiding place of house 5 and comes out"}, HideAndLeave},
+        {{"hide-from-neighbour", 5,
+          "is seen by the neighbour of house 5, hides until he gives up and comes out"},
+         HideFromTheNeighbour},
         {{"interstitial", 1, "restarts house 1 after 30 s of play, behind an interstitial"},
          Interstitial},
         {{"resume", 0, "starts the game and waits for the house it resumes at"},

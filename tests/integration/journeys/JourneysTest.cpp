@@ -206,6 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_FALSE(player->IsInputBlocked());
                  EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
              }},
+        // Hidden, the player is lost from sight: the neighbour searches, gives up and walks his
+        // round again, and the player comes out unharmed.
+        Case{"hide-from-neighbour",
+             {},
+             [](const World&) {
+                 const auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
+                 ASSERT_NE(player, nullptr);
+                 EXPECT_FALSE(player->IsHiding());
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
         Case{"interstitial",
              {},
              [](const World&) {
