@@ -12,6 +12,9 @@
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/render/Screen.h"
+#include "engine/sdk/HouseAdNetwork.h"
+#include "engine/sdk/HouseAdOverlay.h"
+#include "engine/sdk/SdkServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
@@ -154,6 +157,17 @@ engine::PointerSample Journey::Sample() {
     return Released();
 }
 
+bool Journey::OnTheAd(const engine::GameObject* object) {
+    auto* house = dynamic_cast<engine::HouseAdNetwork*>(&engine::SdkServices::Get().ads());
+    const engine::HouseAdOverlay* overlay = house != nullptr ? house->overlay() : nullptr;
+    if (overlay == nullptr || object == nullptr)
+        return false;
+    for (const engine::Transform* t = object->transform(); t != nullptr; t = t->parent())
+        if (t->gameObject() == overlay->root())
+            return true;
+    return false;
+}
+
 engine::PointerSample Journey::TapStep(const Step& step) {
     if (tapped_ && !step.until)
         return Released();
@@ -161,10 +175,11 @@ engine::PointerSample Journey::TapStep(const Step& step) {
         --tapWait_;
         return Released();
     }
-    // An ad covers the game while it shows (and pauses it).
-    if (engine::Time::timeScale() == 0.0f)
+    // An ad covers the game while it shows (and pauses it): only the ad can be tapped.
+    const engine::GameObject* object = ActiveNamed(step.object);
+    if (engine::Time::timeScale() == 0.0f && !OnTheAd(object))
         return Released();
-    const std::optional<Vector2> at = TapPoint(ActiveNamed(step.object));
+    const std::optional<Vector2> at = TapPoint(object);
     if (!at)
         return Released();
     tapAt_ = *at;

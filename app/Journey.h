@@ -79,6 +79,8 @@ public:
     static std::optional<engine::Vector2> TapPoint(const engine::GameObject* object);
 
 private:
+    /// Whether `object` belongs to the house ad shown over the game.
+    static bool OnTheAd(const engine::GameObject* object);
     engine::PointerSample Released();
     engine::PointerSample TapStep(const Step& step);
     engine::PointerSample WalkStep(const Step& step);

@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
 #include "game/level/Level.h"
 #include "game/neighbour/EnemyMoverLogic.h"
 #include "game/neighbour/NeighborPrototypeBehaviour.h"
@@ -234,6 +235,32 @@ std::vector<Step> HideFromTheNeighbour(int index) {
             {"out of hiding", Action::Tap, "Leave", {}, [] { return !Hiding(); }, 10 * kSecond}};
 }
 
+// The house ad's own controls (windowed runs: headless, no ad is drawn and nothing can be
+// tapped on it).
+std::vector<Step> SkipTappingTheAd(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"the rewarded ad covers the game",
+             Action::Tap,
+             "SkipLevel",
+             {},
+             [] { return Active("House Ad"); },
+             30 * kSecond},
+            {"the ad is tapped", Action::Tap, "Card", {}, {}, 10 * kSecond},
+            {"the reward is earned",
+             Action::Idle,
+             {},
+             {},
+             [] {
+                 const engine::GameObject* countdown = Journey::ActiveNamed("Countdown");
+                 const auto* text =
+                     countdown != nullptr ? countdown->GetComponent<engine::Text>() : nullptr;
+                 return text != nullptr && text->text() == "Reward earned!";
+             },
+             130 * kSecond},
+            Replaced(memory, Action::Tap, "Close", "closing the ad skips the house")};
+}
+
 std::vector<Step> Interstitial(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
@@ -278,6 +305,10 @@ const std::vector<Recipe>& Recipes() {
         {{"skip", 1, "skips house 1 with a rewarded ad"}, Skip},
         {{"booster-in-play", 1, "opens the booster's offer during play and declines it"},
          BoosterInPlay},
+        {{"skip-tapping-the-ad", 1,
+          "skips house 1, taps the rewarded ad and closes it once the reward is earned "
+          "(in a window only)"},
+         SkipTappingTheAd},
         {{"hide", 5, "hides in the nearest hiding place of house 5 and comes out"}, HideAndLeave},
         {{"hide-from-neighbour", 5,
           "is seen by the neighbour of house 5, hides until he gives up and comes out"},

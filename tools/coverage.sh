@@ -58,24 +58,35 @@ python3 tools/coverage_report.py --summary "$build/bot.json"
 # The journeys, each from a fresh install, a few at a time.
 play resume bot --journey resume || failed=1
 for j in "${journeys[@]}"; do
-  [ "$j" = resume ] && continue
+  case "$j" in resume | skip-tapping-the-ad) continue ;; esac
   mkdir -p "$work/$j"
   echo "$j"
 done | xargs -P "$(((jobs + 1) / 2))" -I{} bash -c 'play {} {} --journey {}' || failed=1
 
-# The skip once more on an ad network that fails its first two loads and its first show: the
-# game makes its ads file on a first start, which then gets the failures.
-mkdir -p "$work/flaky"
-"$game" --headless --data-dir "$work/flaky" --scene 1 --frames 1 >/dev/null 2>&1
-python3 - "$work/flaky/ads.json" <<'PY'
-import json, sys
-with open(sys.argv[1]) as f:
-    ads = json.load(f)
-ads["house"] = {"fail_loads": 2, "fail_displays": 1}
-with open(sys.argv[1], "w") as f:
-    json.dump(ads, f)
-PY
+# A data folder whose ads file (made by a first start of a house) gets these house-network
+# settings (a JSON object).
+ads_file() {
+  mkdir -p "$work/$1"
+  "$game" --headless --data-dir "$work/$1" --scene 1 --frames 1 >/dev/null 2>&1
+  python3 -c 'import json, sys
+ads = json.load(open(sys.argv[1]))
+ads["house"] = json.loads(sys.argv[2])
+json.dump(ads, open(sys.argv[1], "w"))' "$work/$1/ads.json" "$2"
+}
+
+# The skip once more on an ad network that fails its first two loads and its first show.
+ads_file flaky '{"fail_loads": 2, "fail_displays": 1}'
 play skip-on-a-flaky-network flaky --journey skip || failed=1
+# The ad is drawn, and so can be tapped, in a window only: one without a display.
+ads_file windowed '{"rewarded_seconds": 1}'
+if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data-dir "$work/windowed" \
+    --journey skip-tapping-the-ad >"$work/windowed.out" 2>"$work/windowed.err"; then
+  echo "played skip-tapping-the-ad"
+else
+  echo "FAILED skip-tapping-the-ad:"
+  grep -E '^(error|warning):' "$work/windowed.err" | tail -n 5 | sed 's/^/    /'
+  failed=1
+fi
 # The content check of the same executable walks every scene's set-up (its faults are content's,
 # not this run's: they are printed, not counted as a failed run).
 echo "--validate: $("$game" --validate 2>/dev/null | tail -n 1)"
