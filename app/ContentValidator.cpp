@@ -6,6 +6,10 @@
 #include <ostream>
 
 #include "app/BuildList.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorControllerLayer.h"
+#include "engine/animation/AnimatorState.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
@@ -61,6 +65,18 @@ struct Wiring {
 
 void CollectWiring(const engine::GameObject& object, Wiring& wiring) {
     for (const auto& component : object.components()) {
+        // The hooks of the states an animator plays raise channels of their own.
+        if (const auto* animator = dynamic_cast<const engine::Animator*>(component.get());
+            animator != nullptr && animator->controller() != nullptr) {
+            std::vector<const GameEvent*> channels;
+            for (const engine::AnimatorControllerLayer& layer : animator->controller()->layers)
+                for (const engine::AnimatorState& state : layer.states)
+                    for (const engine::StateHookSpec& hook : state.hooks)
+                        for (const auto& [field, value] : hook.fields)
+                            ChannelsIn(value, channels);
+            for (const GameEvent* channel : channels)
+                wiring.raisedAt.emplace(channel, PathOf(object));
+        }
         const engine::ClassInfo& info = component->GetClassInfo();
         const bool listener = dynamic_cast<const GameEventListener*>(component.get()) != nullptr;
         for (const auto& [owner, field] : info.AllFields()) {

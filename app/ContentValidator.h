@@ -26,8 +26,9 @@ public:
                                     const std::filesystem::path& assets);
     /// The event channels of each scene that is raised and not listened to, or listened to and
     /// not raised, named at the first object that raises or listens to it. A channel counts as
-    /// raised wherever a designer field or a designer call's argument names it, except a
-    /// listener's own channel. Scenes that do not load are left to Check.
+    /// raised wherever a designer field or a designer call's argument names it (the hooks of an
+    /// animator's states included), except a listener's own channel. Scenes that do not load
+    /// are left to Check.
     static std::vector<Fault> CheckWiring(const std::vector<std::string>& scenes,
                                           const std::filesystem::path& assets);
 

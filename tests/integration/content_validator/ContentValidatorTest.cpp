@@ -159,13 +159,22 @@ std::string Listener(const std::string& name, const std::string& channel,
 
 // Wiring that does nothing: a channel raised that nothing hears, one heard that nothing raises
 // (each named where it is wired), and a designer call to a method its target lacks. A channel
-// both raised and heard is fine, and so is a listener's own channel in another scene.
+// both raised and heard is fine, also when an animator state's hook raises it.
 TEST_F(ContentValidatorTest, ReportsChannelsWithoutTheirOtherEndAndCallsToNoMethod) {
     fs::create_directories(root / "events");
-    for (const char* channel : {"Ping", "Pong", "Both"})
+    for (const char* channel : {"Ping", "Pong", "Both", "Swing"})
         Write(std::string("events/") + channel + ".json", "{\"type\": \"GameEvent\"}");
-    Write("scenes/a.json", Scene({Raiser("Horn", "Ping"), Raiser("Bell", "Both"),
-                                  Listener("Ear", "Both"), Listener("Door", "Pong")}));
+    // A state of an animator's controller raises "Swing" through its hook.
+    Write("Arm.controller.json",
+          "{\"layers\": [{\"name\": \"Base\", \"states\": [{\"name\": \"Swing\", \"hooks\": "
+          "[{\"type\": \"TrailBehaviour\", \"fields\": {\"_onEndAttack\": {\"asset\": "
+          "\"events/Swing.json\"}}}]}]}]}");
+    const std::string arm =
+        "{\"name\": \"Arm\", \"components\": [{\"type\": \"Animator\", \"fields\": "
+        "{\"controller\": {\"asset\": \"Arm.controller.json\"}}}]}";
+    Write("scenes/a.json",
+          Scene({Raiser("Horn", "Ping"), Raiser("Bell", "Both"), Listener("Ear", "Both"),
+                 Listener("Door", "Pong"), arm, Listener("Eye", "Swing")}));
     Write("scenes/b.json", Scene({Listener("Ear", "Ping", "NoSuchMethod")}));
     BuildList({"scenes/a.json", "scenes/b.json"});
     std::string out;
@@ -179,6 +188,7 @@ TEST_F(ContentValidatorTest, ReportsChannelsWithoutTheirOtherEndAndCallsToNoMeth
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("'Both'"), std::string::npos) << out;
+    EXPECT_EQ(out.find("'Swing'"), std::string::npos) << out;
     EXPECT_NE(out.find("scenes/b.json"), std::string::npos) << out;
     EXPECT_NE(out.find("has no method 'NoSuchMethod'"), std::string::npos) << out;
     EXPECT_NE(out.find("2 scenes checked, 3 faults"), std::string::npos) << out;
@@ -194,7 +204,7 @@ TEST(ShippedContentTest, TestLevelHasNoSetUpFaults) {
 }
 
 // The houses of the build list wire each channel at both ends, but for the ones named here,
-// each with why it stands (it goes once the houses wire it).
+// each with why it stands.
 TEST(ShippedContentTest, HousesWireBothEndsOfEveryChannel) {
     struct Exception {
         const char* channel;
@@ -202,12 +212,13 @@ TEST(ShippedContentTest, HousesWireBothEndsOfEveryChannel) {
         const char* why;
     };
     const std::vector<Exception> exceptions = {
-        {"OnBreakableDestroyed", "BreakableRecorder", "the hint does not listen to breaks yet"},
         {"OnGameLoose", "Environment", "the level line opens its lose screen from the eye"},
         {"RewardedGranted", "Services", "the entity line offers no rifle, so never grants it"},
-        {"OnPlayerDetected", "Neighbour", "the neighbour's alarm is not wired yet"},
-        {"OnPlayerLost", "Neighbour", "the neighbour's alarm is not wired yet"},
-        {"OnReturnPatrol", "Neighbour", "the neighbour's alarm is not wired yet"},
+        // Until the houses wire them.
+        {"OnBreakableDestroyed", "BreakableRecorder", "the idle hint does not hear breaks yet"},
+        {"OnPlayerDetected", "Neighbour", "nothing shows the neighbour's alarm yet"},
+        {"OnPlayerLost", "Neighbour", "nothing shows the neighbour's alarm yet"},
+        {"OnReturnPatrol", "Neighbour", "nothing shows the neighbour's alarm yet"},
     };
     const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
     const auto faults =
