@@ -280,6 +280,20 @@ std::vector<Step> Interstitial(int index) {
             Replaced(memory, Action::Idle, {}, "the house starts again behind the ad")};
 }
 
+// The restart once the interstitial gate is open, pressed again while nothing happens (an ad
+// that fails to show leaves the player where he is).
+std::vector<Step> RestartAgain(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"the interstitial gate opens",
+             Action::Idle,
+             {},
+             {},
+             [] { return AdsTimer::Finished; },
+             40 * kSecond},
+            Replaced(memory, Action::Tap, "Reload", "the house starts again")};
+}
+
 std::vector<Step> Resume() {
     return {{"a house is played",
              Action::Idle,
@@ -315,6 +329,9 @@ const std::vector<Recipe>& Recipes() {
          HideFromTheNeighbour},
         {{"interstitial", 1, "restarts house 1 after 30 s of play, behind an interstitial"},
          Interstitial},
+        {{"restart-again", 1,
+          "restarts house 1 after 30 s of play, pressing again until it starts over"},
+         RestartAgain},
         {{"resume", 0, "starts the game and waits for the house it resumes at"},
          [](int) { return Resume(); }},
     };

@@ -77,6 +77,9 @@ json.dump(ads, open(sys.argv[1], "w"))' "$work/$1/ads.json" "$2"
 # The skip once more on an ad network that fails its first two loads and its first show.
 ads_file flaky '{"fail_loads": 2, "fail_displays": 1}'
 play skip-on-a-flaky-network flaky --journey skip || failed=1
+# A restart whose interstitial fails to show: the second press starts the house over.
+ads_file failing-interstitial '{"fail_displays": 1}'
+play restart-past-a-failed-ad failing-interstitial --journey restart-again || failed=1
 # The ad is drawn, and so can be tapped, in a window only: one without a display.
 ads_file windowed '{"rewarded_seconds": 1}'
 if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data-dir "$work/windowed" \

@@ -224,6 +224,19 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_FALSE(AdsTimer::Finished);
                  EXPECT_LT(AdsTimer::Timer, 1.0f);
              }},
+        // The interstitial fails to show: the house stays, and the next press starts it over
+        // without an ad, the gate still open.
+        Case{"restart-again",
+             [] {
+                 engine::AdSettings ads = QuickAds();
+                 ads.house.failDisplays = 1;
+                 engine::SdkServices::Get().UseAdSettings(ads);
+             },
+             [](const World&) {
+                 EXPECT_EQ(CurrentIndex(), 1);
+                 EXPECT_TRUE(AdsTimer::Finished);
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
         Case{"resume",
              [] {
                  PlayerStore::SetInt("LevelSave", 4);
