@@ -183,6 +183,18 @@ TEST(HouseSystemsTest, FirstHouseHintsWhileIdleAndEndsOnTheWholeHouse) {
               0.01f);
 }
 
+// In every house the furniture pulses once the player has stood idle for a few seconds.
+TEST(HouseSystemsTest, EveryHouseHintsWhenThePlayerIdles) {
+    HouseWorld w;
+    for (int index = 1; index <= 10; ++index) {
+        SCOPED_TRACE("level " + std::to_string(index));
+        Level* level = w.Open(index);
+        ASSERT_NE(level, nullptr);
+        level->StartGame();
+        EXPECT_TRUE(w.rt.StepUntil([] { return WidestOutline() > 0.0f; }, 60 * 5));
+    }
+}
+
 // A television the bat player breaks: its stand stays where it stood, scorched, the lit
 // screen gives way to a dead one, and the flying pieces leave away from the player.
 TEST(HouseSystemsTest, BrokenTelevisionLeavesItsStandAndItsPiecesFlyAwayFromThePlayer) {
