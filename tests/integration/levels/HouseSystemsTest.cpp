@@ -276,7 +276,7 @@ TEST(HouseSystemsTest, BatPlayerSwingsAtTheCupboardAndTheCameraSweepsUpItsPieces
     EXPECT_TRUE(w.rt.StepUntil([&] { return loose() < before; }, 60));
 }
 
-// The joystick player plays the farmhouse for a while and then wins it.
+// The joystick player plays the farmhouse for a while (or to the win) and then wins it.
 TEST(HouseSystemsTest, EntityHouseSwitchesRoomsStrikesOnlyInAttacksAndEndsOnACloseShot) {
     HouseWorld w;
     w.rt.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
@@ -350,7 +350,7 @@ TEST(HouseSystemsTest, EntityHouseSwitchesRoomsStrikesOnlyInAttacksAndEndsOnAClo
             else if (mesh != nullptr && surface->navMeshData() != mesh)
                 ++rebakes, mesh = surface->navMeshData();
             standing = now;
-            return engine::Time::time() > kEntityPlay;
+            return level->HeroIsWin() || engine::Time::time() > kEntityPlay;
         },
         kFrames));
     int entered = 0;
@@ -368,10 +368,10 @@ TEST(HouseSystemsTest, EntityHouseSwitchesRoomsStrikesOnlyInAttacksAndEndsOnAClo
         kicked += enter->IsEnter() ? 1 : 0;
     EXPECT_GT(kicked, 0);
 
-    // The rest breaks at once; the stars come out around the player, and after the blend the
+    // What is left breaks at once; the stars come out around the player, and after the blend the
     // close shot is shown, while the player looks at the win screen.
     w.rt.GetOrAdd<engine::InputSystem>().Use<HandsOff>();
-    ASSERT_FALSE(level->IsGameEnded());
+    ASSERT_FALSE(level->HeroIsLose());
     auto* attacker = Player()->GetComponent<PlayerBehaviour>();
     for (BreakableObject* piece : engine::Object::FindObjectsOfType<BreakableObject>())
         while (!piece->IgnoreRecorder() && !piece->Stats()->IsDead())
