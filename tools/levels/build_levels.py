@@ -14,6 +14,10 @@ metre; columns run along +x, rows run toward the camera (-z). The legend:
 Storey 1 is drawn in the same coordinates as storey 0: its cells become a raised floor 2.4 m up
 on a solid plinth; the 'S' block on storey 0 is a ramp whose high end meets it.
 
+`facing: DEG` turns the player at the start; `overview: on` ends the game on a fixed shot of the
+whole house. On the entity line every room of storey 0 with switchable furniture or a waypoint
+gets a room volume.
+
     python3 tools/levels/build_levels.py          # writes assets/scenes/Level1..10.json
     python3 tools/levels/build_levels.py --check  # fails when a written scene is out of date
 """
