@@ -214,11 +214,6 @@ TEST(ShippedContentTest, HousesWireBothEndsOfEveryChannel) {
     const std::vector<Exception> exceptions = {
         {"OnGameLoose", "Environment", "the level line opens its lose screen from the eye"},
         {"RewardedGranted", "Services", "the entity line offers no rifle, so never grants it"},
-        // Until the houses wire them.
-        {"OnBreakableDestroyed", "BreakableRecorder", "the idle hint does not hear breaks yet"},
-        {"OnPlayerDetected", "Neighbour", "nothing shows the neighbour's alarm yet"},
-        {"OnPlayerLost", "Neighbour", "nothing shows the neighbour's alarm yet"},
-        {"OnReturnPatrol", "Neighbour", "nothing shows the neighbour's alarm yet"},
     };
     const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
     const auto faults =
