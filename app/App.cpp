@@ -16,6 +16,8 @@
 #include "app/AutoplayBotReport.h"
 #include "app/BuildList.h"
 #include "app/CommandLine.h"
+#include "app/Journey.h"
+#include "app/JourneyBook.h"
 #include "app/LevelBench.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -129,7 +131,11 @@ int App::Play() {
     const bool headless = UseHeadless();
     const bool replaying = !options_.replay.empty();
     // Without a display nobody can touch the screen: the bot plays.
-    const bool autoplay = options_.autoplay || (headless && !options_.headless && !replaying);
+    const bool journeying = !options_.journey.empty();
+    const bool autoplay =
+        options_.autoplay || (headless && !options_.headless && !replaying && !journeying);
+    const int firstScene =
+        journeying ? JourneyBook::Find(options_.journey)->scene : options_.scene;
     const std::optional<int> scenes = BuildList::Install(assets_);
     if (!scenes)
         return 1;
@@ -143,8 +149,8 @@ int App::Play() {
         if (!frames)
             frames = kUnwatchedLevelFrames * *levels;
     }
-    if (options_.scene >= *scenes)
-        throw UsageError("--scene: " + std::to_string(options_.scene) +
+    if (firstScene >= *scenes)
+        throw UsageError("--scene: " + std::to_string(firstScene) +
                          " is not in the build list (build indices 0 to " +
                          std::to_string(*scenes - 1) + ")");
 
@@ -199,8 +205,11 @@ int App::Play() {
     }
     engine::Runtime runtime;
     auto& input = runtime.GetOrAdd<engine::InputSystem>();
+    const Journey* journey = nullptr;
     if (replaying)
         input.Use<engine::ScriptedPointer>(replay);
+    else if (!options_.journey.empty())
+        journey = &input.Use<Journey>(options_.journey, JourneyBook::Steps(options_.journey));
     else if (autoplay)
         input.Use<AutoplayBot>();
     std::unique_ptr<engine::WindowLoop> loop;
@@ -238,12 +247,12 @@ int App::Play() {
     // keeps the state hashes the replay compares. Made after the runtime: it watches the
     // scenes that runtime unloads.
     std::unique_ptr<AutoplayBotReport> report;
-    if (autoplay || replaying || !options_.record.empty())
+    if (autoplay || replaying || journey != nullptr || !options_.record.empty())
         report = std::make_unique<AutoplayBotReport>(out_);
 
     // Every run draws the same random numbers, so that a recording replays the game it came from.
     engine::Random::Seed(engine::RandomGenerator::kDefaultSeed);
-    engine::SceneManager::LoadScene(options_.scene);
+    engine::SceneManager::LoadScene(firstScene);
     RecordedClock clock(replay.keyframes);
     size_t nextCheck = 0;
     std::optional<int64_t> offCourseAt;
@@ -269,9 +278,8 @@ int App::Play() {
         }
         if (!startChecked && frame > 0) {
             startChecked = true;
-            if (runtime.activeScene().buildIndex() != options_.scene) {
-                Log::Error("cannot start: scene " + std::to_string(options_.scene) +
-                           " did not load");
+            if (runtime.activeScene().buildIndex() != firstScene) {
+                Log::Error("cannot start: scene " + std::to_string(firstScene) + " did not load");
                 return 1;
             }
         }
@@ -289,7 +297,7 @@ int App::Play() {
             if (levels && report->levelsLeft() >= *levels)
                 break;
         }
-        if (!more)
+        if (!more || (journey != nullptr && journey->done()))
             break;
     }
     if (report) {
@@ -324,6 +332,12 @@ int App::Play() {
                    (options_.levels ? "asked for (--levels " + std::to_string(*levels) + ")"
                                     : std::string("of the build list")));
         exitCode = kCheckFailedExitCode;
+    }
+    if (journey != nullptr && !journey->finished()) {
+        // A failed step has said why; a run cut short by --frames says where it stood.
+        if (journey->failure().empty())
+            Log::Error(journey->name() + ": not finished when the run ended");
+        exitCode = 1;
     }
     if (!options_.screenshot.empty()) {
         std::string error;

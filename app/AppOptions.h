@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 /// What the command line asked for.
 struct AppOptions {
@@ -21,6 +22,9 @@ struct AppOptions {
     std::filesystem::path replay;
     /// Let the bot play (drives the pointer); excludes `replay`.
     bool autoplay = false;
+    /// Play this journey of the JourneyBook from its own house; excludes `scene`, `autoplay`
+    /// and `replay`.
+    std::string journey;
     /// End the run once this many levels have been left (>= 1); run on when absent.
     std::optional<int> levels;
     /// Write the last drawn frame to this PNG when the run ends (needs the window).

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "app/JourneyBook.h"
 #include "engine/storage/DataFolder.h"
 
 namespace {
@@ -58,6 +59,13 @@ const std::vector<Option>& Options() {
         {"--record", true, [](AppOptions& o, auto n, auto v) { o.record = PathValue(n, v); }},
         {"--replay", true, [](AppOptions& o, auto n, auto v) { o.replay = PathValue(n, v); }},
         {"--autoplay", false, [](AppOptions& o, auto, auto) { o.autoplay = true; }},
+        {"--journey", true,
+         [](AppOptions& o, auto n, auto v) {
+             if (JourneyBook::Find(std::string(v)) == nullptr)
+                 throw UsageError(std::string(n) + ": no journey " + Quote(v) + " (there are " +
+                                  JourneyBook::Names() + ")");
+             o.journey = v;
+         }},
         {"--levels", true,
          [](AppOptions& o, auto n, auto v) {
              o.levels = static_cast<int>(WholeNumber(n, v, 1, kMaxInt));
@@ -110,6 +118,14 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
     if (options.autoplay && !options.replay.empty())
         throw UsageError(
             "--autoplay and --replay exclude each other: a replay plays its own input");
+    if (!options.journey.empty())
+        for (const auto& [given, name] : {std::pair{options.scene != 0, "--scene"},
+                                          {options.autoplay, "--autoplay"},
+                                          {!options.replay.empty(), "--replay"}})
+            if (given)
+                throw UsageError(std::string("--journey plays from its own house with its own "
+                                             "input, not with ") +
+                                 name);
     if (!options.screenshot.empty() && options.headless)
         throw UsageError(
             "--screenshot needs the window: drop --headless (SDL_VIDEODRIVER=offscreen "
@@ -124,6 +140,7 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
                                           {!options.record.empty(), "--record"},
                                           {!options.replay.empty(), "--replay"},
                                           {options.autoplay, "--autoplay"},
+                                          {!options.journey.empty(), "--journey"},
                                           {!options.screenshot.empty(), "--screenshot"}})
             if (given)
                 throw UsageError(std::string("--bench takes only --levels and --frames, not ") +
@@ -152,6 +169,11 @@ std::string CommandLine::Usage() {
            "                     that the game keeps to the recorded run\n"
            "  --autoplay         let the bot play; prints a line per level, a summary and the\n"
            "                     state hash\n"
+           "  --journey NAME     play a player's journey from its own house and stop at its\n"
+           "                     end (exit code 1 when a step is not reached)\n"
+           "                     journeys: " +
+           JourneyBook::Names() +
+           "\n"
            "  --levels N         stop once N levels have been left (1 to 2147483647)\n"
            "  --screenshot FILE  save the last frame as a PNG at the end (not with --headless)\n"
            "  --bench            measure each level as the bot plays it and print a table\n"

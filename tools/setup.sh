@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   clang-format
+  # tools/coverage.sh: line and function coverage of the game code.
+  gcovr
   # The libFuzzer build of fuzz/ (.ci/fuzz): clang, its fuzzer and sanitizer runtimes, and
   # llvm-symbolizer for readable crash reports.
   clang libclang-rt-dev llvm

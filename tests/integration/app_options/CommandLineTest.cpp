@@ -32,6 +32,7 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_EQ(Parse({"--frames", "2147483647"}).frames, 2147483647);
     EXPECT_EQ(Parse({"--scene", "0"}).scene, 0);
+    EXPECT_EQ(Parse({"--journey", "hide", "--headless"}).journey, "hide");
 }
 
 TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
@@ -62,6 +63,13 @@ TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
         {{"--bench", "--data-dir", "d"},
          "--bench takes only --levels and --frames, not --data-dir"},
         {{"--bench", "--scene", "2"}, "--bench takes only --levels and --frames, not --scene"},
+        {{"--journey", "fly"}, "--journey: no journey 'fly' (there are lose-level-line, "},
+        {{"--journey", "skip", "--autoplay"},
+         "--journey plays from its own house with its own input, not with --autoplay"},
+        {{"--journey", "skip", "--scene", "3"},
+         "--journey plays from its own house with its own input, not with --scene"},
+        {{"--bench", "--journey", "skip"},
+         "--bench takes only --levels and --frames, not --journey"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -77,7 +85,8 @@ TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string usage = CommandLine::Usage();
     for (const char* name : {"--headless", "--frames", "--scene", "--data-dir", "--dump-store",
-                             "--record", "--replay", "--bench", "--verbose", "--help"})
+                             "--record", "--replay", "--journey", "--bench", "--verbose",
+                             "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
