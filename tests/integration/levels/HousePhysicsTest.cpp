@@ -1,10 +1,14 @@
 // The feel of moving through the shipped houses, played through the pointer: a walk into a
-// wall slides along it.
+// wall slides along it, a run up the stairs beside the rail does not stick, and the bot's run
+// over the ten houses leaves no debris resting outside a house and sends no bullet through a
+// wall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/AutoplayBot.h"
@@ -12,14 +16,21 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/level/Level.h"
+#include "game/player/Bullet.h"
+#include "game/player/FurnitureShooter.h"
 #include "game/player/PlayerMoverInput.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +39,10 @@ using engine::Vector3;
 using Quillfence::GameMeta::Level;
 
 namespace {
+
+constexpr int kLevels = 10;
+// Layer of the house's walls and other solid pieces.
+constexpr int kSolidLayer = 7;
 
 const fs::path& Assets() {
     static const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
@@ -136,6 +151,113 @@ TEST(HousePhysicsTest, WalkingDiagonallyIntoAWallSlidesAlongIt) {
         EXPECT_GT(slid, 0.35f * free) << "free " << free;
         EXPECT_LT(Vector3::Dot(end, r.into), r.wall - 0.3f);
     }
+}
+
+// Up the second house's stairs: straight up from the floor in front (over the bottom step),
+// and from a stride up the ramp drifting toward each rail as a thumb does, or hard into one. The
+// player reaches the upper floor each time instead of sticking at the foot or on the rail, or
+// stepping off the side.
+TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
+    struct Row {
+        const char* name;
+        Vector3 start;
+        Vector3 drag;
+    };
+    // The ramp is 2 m wide over x 0.5..2.5 and rises 0.4 m a metre from z = -12.5.
+    const Row rows[] = {
+        {"from the floor", {1.5f, 0.0f, -13.3f}, {0, 0, 1}},
+        {"toward the left rail", {0.9f, 0.65f, -11.0f}, {-0.3f, 0, 1}},
+        {"toward the right rail", {2.1f, 0.65f, -11.0f}, {0.3f, 0, 1}},
+        {"along the left edge", {0.6f, 0.65f, -11.0f}, {0, 0, 1}},
+        {"hard into the left rail", {1.5f, 0.65f, -11.0f}, {-1, 0, 1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        HouseWorld w;
+        w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+        ASSERT_NE(w.Open(2), nullptr);
+        const Vector3 end = Walk(w, r.start, r.drag, 4.0f);
+        EXPECT_GT(end.y, 2.0f);
+    }
+}
+
+// Plays each house with the rifle, as when its tile was chosen, and watches for shots that
+// cross a wall between two frames.
+class ShotWatch {
+public:
+    void Frame(int frame) {
+        Level* level = Level::CurrentLevel.get();
+        if (level == nullptr)
+            return;
+        if (level != level_) {
+            level_ = level;
+            house_ = engine::SceneManager::GetActiveScene().name();
+            bullets_.clear();
+            start_ = frame;
+        }
+        // (The houses of the entity line have no rifle.)
+        if (frame == start_ + 60 &&
+            engine::Object::FindObjectOfType<FurnitureShooter>(true) != nullptr)
+            level->ChangePlayer();
+        std::unordered_map<uint64_t, Vector3> now;
+        for (const Bullet* b : engine::Object::FindObjectsOfType<Bullet>()) {
+            const Vector3 at = b->transform()->position();
+            now[b->instanceId()] = at;
+            ++bulletFrames;
+            const auto was = bullets_.find(b->instanceId());
+            engine::RaycastHit hit;
+            if (was != bullets_.end() &&
+                engine::Physics::Linecast(was->second, at, hit, 1 << kSolidLayer,
+                                          engine::QueryTriggerInteraction::Ignore) &&
+                hit.collider && hit.collider->CompareTag("Wall") && faults.size() < 40)
+                faults.push_back(house_ + ": a shot crossed " + hit.collider->gameObject()->name() +
+                                 " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                                 ", " + std::to_string(at.z) + ")");
+        }
+        bullets_ = std::move(now);
+    }
+
+    std::vector<std::string> faults;
+    /// Shots seen in flight, summed over frames.
+    long bulletFrames = 0;
+
+private:
+    const Level* level_ = nullptr;
+    int start_ = 0;
+    std::string house_;
+    std::unordered_map<uint64_t, Vector3> bullets_;
+};
+
+// The bot plays each house for half a minute with the rifle: every shot ends at the wall it
+// meets (0.05 m spheres at 25 m/s cross 0.5 m a step, walls are 0.2 m thick).
+TEST(HousePhysicsTest, RifleShotsDoNotLeaveARoomThroughAWall) {
+    HouseWorld w;
+    // Nobody sees the frames.
+    w.rt.GetOrAdd<engine::RenderSystem>().SetDrawing(false);
+    w.rt.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
+    ShotWatch watch;
+    int frame = 0;
+    for (int index = 1; index <= kLevels; ++index) {
+        ASSERT_NE(w.Open(index), nullptr);
+        for (int i = 0; i < 30 * 60; ++i) {
+            w.rt.Step(1.0f / 60.0f);
+            watch.Frame(++frame);
+        }
+    }
+    for (const std::string& fault : watch.faults)
+        ADD_FAILURE() << fault;
+    EXPECT_GT(watch.bulletFrames, 0);
+}
+
+// The first house's door stands open into the third room: walking at its leaf stops the player
+// instead of letting him through it.
+TEST(HousePhysicsTest, TheOpenDoorLeafStopsThePlayer) {
+    HouseWorld w;
+    w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+    ASSERT_NE(w.Open(1), nullptr);
+    // The leaf runs from the hinge at (7.05, -2.55) to (7.95, -2.55).
+    const Vector3 end = Walk(w, {7.5f, 0.0f, -3.6f}, {0, 0, 1}, 1.5f);
+    EXPECT_LT(end.z, -2.55f);
 }
 
 }  // namespace
