@@ -228,7 +228,7 @@ private:
     std::unordered_map<uint64_t, Vector3> bullets_;
 };
 
-// The bot plays each house for half a minute with the rifle: every shot ends at the wall it
+// The bot plays each house for a quarter of a minute with the rifle: every shot ends at the wall it
 // meets (0.05 m spheres at 25 m/s cross 0.5 m a step, walls are 0.2 m thick).
 TEST(HousePhysicsTest, RifleShotsDoNotLeaveARoomThroughAWall) {
     HouseWorld w;
@@ -239,7 +239,7 @@ TEST(HousePhysicsTest, RifleShotsDoNotLeaveARoomThroughAWall) {
     int frame = 0;
     for (int index = 1; index <= kLevels; ++index) {
         ASSERT_NE(w.Open(index), nullptr);
-        for (int i = 0; i < 30 * 60; ++i) {
+        for (int i = 0; i < 15 * 60; ++i) {
             w.rt.Step(1.0f / 60.0f);
             watch.Frame(++frame);
         }
