@@ -228,7 +228,7 @@ private:
     std::unordered_map<uint64_t, Vector3> bullets_;
 };
 
-// The bot plays each house for a quarter of a minute with the rifle: every shot ends at the wall it
+// The bot plays each house for fifteen seconds with the rifle: every shot ends at the wall it
 // meets (0.05 m spheres at 25 m/s cross 0.5 m a step, walls are 0.2 m thick).
 TEST(HousePhysicsTest, RifleShotsDoNotLeaveARoomThroughAWall) {
     HouseWorld w;
