@@ -60,7 +60,7 @@ void ContinuousSweep::Run(PhysicsWorld::Impl& w, std::vector<ContactTracker::Tou
             continue;
         const btVector3 from = b.preStepFrame.getOrigin();
         const btVector3 to = rb.getWorldTransform().getOrigin();
-        const btScalar reach = 4 * b.sweepRadius;
+        const btScalar reach = 2 * b.sweepRadius;
         if ((to - from).length2() <= reach * reach)
             continue;
         ObjectInfo who;
