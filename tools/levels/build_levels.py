@@ -708,11 +708,20 @@ class SceneWriter:
                 {"prefab": "prefabs/level/Tutor.json", "id": "tutor"},
                 {"prefab": "prefabs/level/FinalScreen.json", "id": "final"},
                 {"prefab": "prefabs/level/LoadImage.json", "id": "loadImage"}]})
+        # The cheat panel is a canvas of its own; it switches itself off outside debug builds.
+        self.objects.append({"prefab": "prefabs/ui/CheatPanel.json", "id": "cheat"})
+        # The entity line offers no rifle, so no rewarded ad there grants anything to announce.
+        ads = {"_onRewardedLoaded": {"asset": "prefabs/ui/events/RewardedLoaded.json"}}
+        if not entity:
+            ads["_onRewardedGranted"] = {"asset": "prefabs/ui/events/RewardedGranted.json"}
         self.objects.append({"id": "services", "name": "Services", "components": [
-            {"type": "AdsManager", "fields": {
-                "_onRewardedGranted": {"asset": "prefabs/ui/events/RewardedGranted.json"},
-                "_onRewardedLoaded": {"asset": "prefabs/ui/events/RewardedLoaded.json"}}},
-            {"type": "AnalyticsEventsHandler"}]})
+            {"type": "AdsManager", "fields": ads},
+            {"type": "AnalyticsEventsHandler"},
+            # A caught player is reported with the house he was caught in.
+            {"type": "GameEventListener", "fields": {
+                "Event": {"asset": "events/OnGameLoose.json"},
+                "Response": [{"target": {"ref": "services", "component": "AnalyticsEventsHandler"},
+                              "method": "Dead", "argument": self.index}]}}]})
         self.objects.append({"id": "timer", "name": "AdsTimer", "tag": "Timer",
                              "components": [{"type": "AdsTimer"}]})
         self.objects.append({"id": "events", "name": "EventSystem",
@@ -1094,7 +1103,7 @@ def furniture_prefab(name, spec, seed):
                                   "scale": psize},
                     "components": [{"type": "BoxCollider"},
                                    {"type": "Rigidbody", "fields": {"isKinematic": True,
-                                                                     "mass": r(max(0.5, psize[0] * psize[1] * psize[2] * 40))}}]
+                                                                     "mass": r(max(1.0, psize[0] * psize[1] * psize[2] * 40))}}]
                     + part_renderer(kind, pmat)})
         groups.setdefault(pmat, []).append(pid)
     breakers = []

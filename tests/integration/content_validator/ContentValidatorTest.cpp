@@ -203,29 +203,12 @@ TEST(ShippedContentTest, TestLevelHasNoSetUpFaults) {
     }
 }
 
-// The houses of the build list wire each channel at both ends, but for the ones named here,
-// each with why it stands.
+// Every channel a house raises is heard there, and every channel it listens to is raised.
 TEST(ShippedContentTest, HousesWireBothEndsOfEveryChannel) {
-    struct Exception {
-        const char* channel;
-        const char* object;
-        const char* why;
-    };
-    const std::vector<Exception> exceptions = {
-        {"OnGameLoose", "Environment", "the level line opens its lose screen from the eye"},
-        {"RewardedGranted", "Services", "the entity line offers no rifle, so never grants it"},
-    };
     const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
-    const auto faults =
-        ContentValidator::CheckWiring(BuildList::Load(assets / "build_list.json"), assets);
-    for (const auto& f : faults) {
-        const bool named = std::any_of(exceptions.begin(), exceptions.end(), [&](const auto& e) {
-            return f.object == e.object &&
-                   f.message.find("'" + std::string(e.channel) + "'") != std::string::npos;
-        });
-        if (!named)
-            ADD_FAILURE() << ContentValidator::Describe(f);
-    }
+    for (const auto& f :
+         ContentValidator::CheckWiring(BuildList::Load(assets / "build_list.json"), assets))
+        ADD_FAILURE() << ContentValidator::Describe(f);
 }
 
 }  // namespace
