@@ -428,7 +428,9 @@ class SceneWriter:
             if self.hiding == "Hideable":
                 # The entity line hides in furniture: a closet at the back of the spot.
                 yaw, _ = self.facing(grid, (c0 + c1) // 2, (r0 + r1) // 2)
-                kids.append({"prefab": "prefabs/level/Hideout.json", "id": self.uid("hideout"),
+                hideout = self.uid("hideout")
+                self.hide_places.append(hideout)
+                kids.append({"prefab": "prefabs/level/Hideout.json", "id": hideout,
                              "transform": {"position": [r((c0 + c1) / 2), r(base), r(-(r0 + r1) / 2)],
                                            "rotation": [0, yaw, 0]}})
                 continue
@@ -643,10 +645,14 @@ class SceneWriter:
         what it is for."""
         if not self.hide_places:
             return []
-        return [{"prefab": "prefabs/level/HideTip.json", "id": "hideTip",
-                 "overrides": [{"component": "OnceHint", "fields": {
-                     "_player": {"ref": "player"},
-                     "_places": [{"ref": z} for z in self.hide_places]}}]}]
+        fields = {"_player": {"ref": "player"}, "_places": [{"ref": z} for z in self.hide_places]}
+        overrides = [{"component": "OnceHint", "fields": fields}]
+        if self.hiding == "Hideable":
+            # Wardrobes hide through the HIDE button, a tip of its own.
+            fields["_key"] = "HideoutTipShown"
+            overrides.append({"target": "tipText", "component": "Text", "fields": {
+                "_text": "Stand at a wardrobe and press HIDE: he can't see you inside"}})
+        return [{"prefab": "prefabs/level/HideTip.json", "id": "hideTip", "overrides": overrides}]
 
     # ---- level spine ------------------------------------------------------------------------
 
