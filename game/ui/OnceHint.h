@@ -21,7 +21,7 @@ private:
 
     engine::Ref<engine::Transform> _player;
     std::vector<engine::Ref<engine::Transform>> _places;
-    float _radius = 2.5f;    // metres, measured on the floor plane
+    float _radius = 2.0f;    // metres, measured on the floor plane
     float _showTime = 4.0f;  // seconds
     std::string _key;        // store key set to 1 once the tip has been shown
     engine::Ref<engine::GameObject> _panel;
