@@ -205,6 +205,8 @@ class SceneWriter:
         self.kinds = set()
         # Switchable furniture of storey 0: (column, row, scene id, catalog entry).
         self.room_items = []
+        # Scene ids of the invisible zones, for the tip that tells what they are.
+        self.hide_places = []
 
     def uid(self, base):
         n = 1
@@ -426,11 +428,15 @@ class SceneWriter:
             if self.hiding == "Hideable":
                 # The entity line hides in furniture: a closet at the back of the spot.
                 yaw, _ = self.facing(grid, (c0 + c1) // 2, (r0 + r1) // 2)
-                kids.append({"prefab": "prefabs/level/Hideout.json", "id": self.uid("hideout"),
+                hideout = self.uid("hideout")
+                self.hide_places.append(hideout)
+                kids.append({"prefab": "prefabs/level/Hideout.json", "id": hideout,
                              "transform": {"position": [r((c0 + c1) / 2), r(base), r(-(r0 + r1) / 2)],
                                            "rotation": [0, yaw, 0]}})
                 continue
-            kids.append({"prefab": "prefabs/level/InvisibleZone.json", "id": self.uid("zone"),
+            zone = self.uid("zone")
+            self.hide_places.append(zone)
+            kids.append({"prefab": "prefabs/level/InvisibleZone.json", "id": zone,
                          "transform": {"position": [r((c0 + c1) / 2), r(base + 1), r(-(r0 + r1) / 2)],
                                        "scale": [r(c1 - c0 + 1 - 0.1), 2, r(r1 - r0 + 1 - 0.1)]}})
 
@@ -617,15 +623,36 @@ class SceneWriter:
                 {"component": "EnemyMover", "fields": {"_speed": float(n.get("speed", "2.5"))}},
                 {"target": self.catalog["neighbourEye"], "component": "BoxCollider", "fields": {
                     "center": [0, 0, r(eye_length / 2)], "size": [eye_width, 2, eye_length]}},
-                # The red zone on the floor shows what the eye sees: its mesh is 7 m long
-                # (local x, turned forward) and 4 m wide.
-                {"target": "redZone", "transform": {
-                    "position": [0, 0.03, r(eye_length / 2)],
-                    "scale": [r(eye_length / 7), r(eye_width / 4), 1]}},
+                self.sight_beam(eye_width, eye_length),
                 {"target": self.catalog["neighbourEye"], "component": "EnemyEye", "fields": {
                     "_trigger": {"ref": "player"},
-                    "OnNoticed": [{"target": {"ref": "environment", "component": "Level"},
-                                   "method": "Noise"}]}}]})
+                    "OnNoticed": self.noticed_calls()}}]})
+
+    def sight_beam(self, width, length):
+        """The beam on the floor covers exactly what the eye's box sees, walls or not: its mesh
+        is 1 m square (local x turned backward by the marker's flat rotation, y across), brightest at the neighbour and fading
+        toward its far edge and its sides."""
+        return {"target": "redZone", "transform": {
+            "position": [0, 0.03, r(length / 2)], "scale": [r(length), r(width), 1]}}
+
+    def noticed_calls(self):
+        """A notice loses the level at once; the "!" over his head says who saw the player."""
+        return [{"target": {"ref": "neighbour/marks", "component": "Animation"}, "method": "Play"},
+                {"target": {"ref": "environment", "component": "Level"}, "method": "Noise"}]
+
+    def hide_tip(self):
+        """The first time the player comes near a hiding spot, in whichever house, a line says
+        what it is for."""
+        if not self.hide_places:
+            return []
+        fields = {"_player": {"ref": "player"}, "_places": [{"ref": z} for z in self.hide_places]}
+        overrides = [{"component": "OnceHint", "fields": fields}]
+        if self.hiding == "Hideable":
+            # Wardrobes hide through the HIDE button, a tip of its own.
+            fields["_key"] = "HideoutTipShown"
+            overrides.append({"target": "tipText", "component": "Text", "fields": {
+                "_text": "Stand at a wardrobe and press HIDE: he can't see you inside"}})
+        return [{"prefab": "prefabs/level/HideTip.json", "id": "hideTip", "overrides": overrides}]
 
     # ---- level spine ------------------------------------------------------------------------
 
@@ -705,7 +732,7 @@ class SceneWriter:
                 "_looseDamageLbl": {"ref": "final/loseDamage", "component": "Text"}}}],
             "children": ([self.joystick(), self.hide_button("hideButton", "Hide", "HIDE", True),
                           self.hide_button("leaveButton", "Leave", "LEAVE", False)] if entity else []) + [
-                {"prefab": "prefabs/level/Tutor.json", "id": "tutor"},
+                {"prefab": "prefabs/level/Tutor.json", "id": "tutor"}] + self.hide_tip() + [
                 {"prefab": "prefabs/level/FinalScreen.json", "id": "final"},
                 {"prefab": "prefabs/level/LoadImage.json", "id": "loadImage"}]})
         # The cheat panel is a canvas of its own; it switches itself off outside debug builds.

@@ -36,6 +36,7 @@
 #include "engine/sdk/SdkServices.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/destruction/BreakableObject.h"
 #include "game/level/Level.h"
@@ -329,6 +330,23 @@ TEST_P(LevelLossTest, WalkingIntoTheNeighbourLosesAndRetryReplaysTheScene) {
     w.rt.GetOrAdd<engine::InputSystem>().Use<WalkIntoTheNeighbour>();
     const Level* first = w.Open(index);
     ASSERT_NE(first, nullptr);
+    if (!EntityLine()) {
+        // The notice loses at once, but the player sees it: a "!" over the neighbour, and the
+        // card only rises once the chase has shown.
+        ASSERT_TRUE(w.rt.StepUntil([&] { return first->HeroIsNoised(); }, 60 * 60));
+        w.rt.StepFrames(2);
+        const engine::Transform* marks = Neighbour()->transform()->Find("Marks");
+        ASSERT_NE(marks, nullptr);
+        EXPECT_TRUE(marks->Find("Alert")->gameObject()->activeInHierarchy());
+        const auto* card = engine::GameObject::Find("Lose")
+                               ->transform()
+                               ->Find("Card")
+                               ->GetComponent<engine::RectTransform>();
+        w.rt.StepFrames(46);
+        EXPECT_LT(card->anchoredPosition().y, -1000.0f) << "0.8 s on, the chase is still in view";
+        w.rt.StepFrames(72);
+        EXPECT_FLOAT_EQ(card->anchoredPosition().y, 0.0f);
+    }
     ASSERT_TRUE(w.rt.StepUntil([&] { return first->HeroIsLose(); }, 60 * 60)) << "still not caught";
     // The patrolling neighbour notices before he catches; the state-machine one just catches.
     EXPECT_TRUE(first->HeroIsNoised() || EntityLine());
