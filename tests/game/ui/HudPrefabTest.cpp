@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/SdkServices.h"
@@ -20,6 +23,7 @@
 #include "game/level/GameEvent.h"
 #include "game/level/Level.h"
 #include "game/services/AdsTimer.h"
+#include "game/services/GameSettings.h"
 #include "game/ui/RewardView.h"
 #include "game/ui/UI.h"
 #include "tests/game/ui/HudWorld.h"
@@ -149,6 +153,63 @@ TEST_F(HudPrefab, ANewRoundIsAnnouncedFromTheSecondLoop) {
         rt.StepFrames(90, kDt);
         EXPECT_NEAR(Named("LoopBanner")->transform()->localScale().x, 0.0f, 1e-3f);
     }
+}
+
+TEST_F(HudPrefab, ShowsTheHouseNumberAndPlaysItsMusic) {
+    engine::PlayerStore::SetInt("LevelCount", 3);
+    engine::SceneManager::LoadScene(1);
+    rt.StepFrames(2, kDt);
+    EXPECT_EQ(On<engine::Text>("LevelLabel")->text(), "LEVEL 3");
+    auto* music = On<engine::AudioSource>("HouseMusic");
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->music() && music->loop() && music->isPlaying());
+}
+
+// The pause button holds game time behind the panel; each switch goes to the store and the
+// mixer at once; resume gives the time back. Losing the window's focus pauses too.
+TEST_F(HudPrefab, PauseHoldsTheGameAndKeepsTheChoices) {
+    auto label = [](const char* button) {
+        return Named(button)
+            ->transform()
+            ->Find("Label")
+            ->gameObject()
+            ->GetComponent<engine::Text>()
+            ->text();
+    };
+    EXPECT_FALSE(Named("PausePanel")->activeSelf());
+    On<engine::Button>("Pause")->Press();
+    rt.StepFrames(3, kDt);
+    EXPECT_TRUE(Named("PausePanel")->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(label("Sound"), "SOUND  ON");
+
+    On<engine::Button>("Sound")->Press();
+    On<engine::Button>("Vibration")->Press();
+    EXPECT_EQ(label("Sound"), "SOUND  OFF");
+    EXPECT_EQ(label("Music"), "MUSIC  ON");
+    EXPECT_EQ(label("Vibration"), "VIBRATION  OFF");
+    EXPECT_EQ(engine::PlayerStore::GetInt(GameSettings::kSoundKey, 1), 0);
+    EXPECT_EQ(engine::PlayerStore::GetInt(GameSettings::kVibrationKey, 1), 0);
+    EXPECT_TRUE(rt.GetOrAdd<engine::AudioSystem>().mixer().muted());
+
+    On<engine::Button>("Resume")->Press();
+    rt.StepFrames(2, kDt);
+    EXPECT_FALSE(Named("PausePanel")->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    // The next house starts with the choices made.
+    rt.GetOrAdd<engine::AudioSystem>().mixer().SetMuted(false);
+    engine::SceneManager::LoadScene(1);
+    rt.StepFrames(2, kDt);
+    EXPECT_TRUE(rt.GetOrAdd<engine::AudioSystem>().mixer().muted());
+
+    engine::Application::SetFocused(false);
+    engine::Application::SetFocused(true);  // lost and back between two frames
+    rt.StepFrames(1, kDt);
+    EXPECT_TRUE(Named("PausePanel")->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    On<engine::Button>("Resume")->Press();
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 TEST_F(HudPrefab, ShooterModeLeavesWhenPlayStarts) {
