@@ -52,7 +52,7 @@ public:
     float musicVolume() const;
     void SetMusicVolume(float volume);
     /// Music gain, 0..1, while any effect voice plays: the music steps back under effects.
-    static constexpr float kDuckGain = 0.35f;
+    static constexpr float kDuckGain = 0.5f;
     /// Seconds for the ducking to come most of the way (1 - 1/e) down, and back up.
     static constexpr float kDuckAttackSeconds = 0.04f;
     static constexpr float kDuckReleaseSeconds = 0.5f;

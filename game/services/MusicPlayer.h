@@ -22,7 +22,7 @@ private:
     std::vector<engine::Ref<engine::AudioClip>> _tracks;
     engine::Ref<engine::AudioSource> _source;
     // Linear gain of the music under the effects, 0..1.
-    float _volume = 0.5f;
+    float _volume = 0.8f;
 
     bool _silencedForAd = false;
 };

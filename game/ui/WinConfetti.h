@@ -38,7 +38,7 @@ private:
     void Place(Piece& piece) const;
 
     // Pieces per burst, 1..400.
-    int _count = 90;
+    int _count = 110;
     // Seconds a piece lives, the last fifth fading.
     float _lifeSeconds = 3.2f;
     // Where the burst starts, in canvas units from this rectangle's centre, and its spread.
@@ -50,7 +50,7 @@ private:
     float _gravity = 1500.0f;
     // Fraction of the velocity kept per second: paper slows fast in the air.
     float _drag = 0.25f;
-    engine::Vector2 _pieceSize{26.0f, 16.0f};
+    engine::Vector2 _pieceSize{34.0f, 20.0f};
     std::vector<engine::Color> _colors;
 
     std::vector<Piece> _pieces;

@@ -163,6 +163,19 @@ TEST_F(HudPrefab, ShowsTheHouseNumberAndPlaysItsMusic) {
     auto* music = On<engine::AudioSource>("HouseMusic");
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->music() && music->loop() && music->isPlaying());
+
+    // Silent while an ad covers the game, back when it has gone.
+    engine::AdNetwork& ads = engine::SdkServices::Get().ads();
+    const std::string unit = hud_test::TestAdSettings().rewardedAdUnitId;
+    ASSERT_TRUE(rt.StepUntil([&] { return ads.IsRewardedReady(unit); }, 60, kDt));
+    ads.ShowRewarded(unit);
+    rt.StepFrames(1, kDt);
+    ASSERT_TRUE(ads.isShowing());
+    EXPECT_TRUE(music->mute());
+    ASSERT_TRUE(rt.StepUntil([&] { return !ads.isShowing(); }, 600, kDt));
+    rt.StepFrames(1, kDt);
+    EXPECT_FALSE(music->mute());
+    EXPECT_TRUE(music->isPlaying());
 }
 
 // The pause button holds game time behind the panel; each switch goes to the store and the
