@@ -4,6 +4,7 @@
 
 #include "engine/core/Registration.h"
 #include "engine/core/Time.h"
+#include "game/level/Level.h"
 #include "game/services/AdsManager.h"
 #include "game/services/GameSettings.h"
 
@@ -67,8 +68,14 @@ void PauseMenu::Update() {
         engine::Time::SetTimeScale(0.0f);
 }
 
+void PauseMenu::OnDestroy() {
+    // The next scene must not start frozen by a panel that went with this one.
+    Resume();
+}
+
 void PauseMenu::Open() {
-    if (_open)
+    const Quillfence::GameMeta::Level* level = Quillfence::GameMeta::Level::CurrentLevel.get();
+    if (_open || (level != nullptr && (level->IsGameEnded() || level->HeroIsNoised())))
         return;
     _open = true;
     if (_panel)

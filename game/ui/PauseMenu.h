@@ -9,11 +9,13 @@
 
 // The pause button and its panel: sound, music and vibration switches and resume. Game time
 // stands still while the panel is open; it opens by itself when the window loses the focus.
+// Once the level has ended the end card has the say: the panel no longer opens.
 class PauseMenu : public engine::Behaviour {
     HS_OBJECT(PauseMenu, engine::Behaviour)
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     bool isOpen() const { return _open; }
     void Open();

@@ -221,8 +221,17 @@ TEST_F(HudPrefab, PauseHoldsTheGameAndKeepsTheChoices) {
     rt.StepFrames(1, kDt);
     EXPECT_TRUE(Named("PausePanel")->activeSelf());
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-    On<engine::Button>("Resume")->Press();
+
+    // Leaving the house while paused does not freeze the next one.
+    engine::SceneManager::LoadScene(1);
+    rt.StepFrames(2, kDt);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    // The end card has its own buttons: no pause over it.
+    Quillfence::GameMeta::Level::CurrentLevel->Loose();
+    engine::Application::SetFocused(false);
+    rt.StepFrames(1, kDt);
+    engine::Application::SetFocused(true);
+    EXPECT_FALSE(Named("PausePanel")->activeSelf());
 }
 
 TEST_F(HudPrefab, ShooterModeLeavesWhenPlayStarts) {
