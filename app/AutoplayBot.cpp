@@ -131,6 +131,20 @@ engine::PointerSample AutoplayBot::Sample() {
         return {true, tapAt_};
     }
 
+    // A house ad covers the game and pauses it: headless it closes by itself, in a window the
+    // bot presses its Close once it shows, as a player would. The wait after a tap runs only
+    // while the game does: a tap's ad keeps its level from loading.
+    if (engine::Time::timeScale() == 0.0f) {
+        engine::PointerSample out;
+        if (engine::GameObject* ad = ActiveNamed("House Ad")) {
+            engine::Transform* close = ad->transform()->Find("Close");
+            if (close != nullptr && close->gameObject()->activeInHierarchy() &&
+                Tap(close->gameObject(), out))
+                return out;
+        }
+        return Release();
+    }
+
     Level* level = Level::CurrentLevel.get();
     const engine::Scene& active = engine::SceneManager::GetActiveScene();
     if (level == nullptr || level->gameObject()->scene() != &active)
@@ -149,10 +163,7 @@ engine::PointerSample AutoplayBot::Sample() {
         settle_ = 0;
         return Release();
     }
-    // A house ad covers the game and pauses it; it closes by itself. The wait after a tap
-    // runs only while the game does: a tap's ad keeps its level from loading.
-    if (engine::Time::timeScale() == 0.0f)
-        return Release();
+
     if (tapCooldown_ > 0)
         --tapCooldown_;
 

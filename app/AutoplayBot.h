@@ -16,7 +16,8 @@ class PlayerCamera;
 
 /// Plays the game by driving the pointer, as a finger would: on each level it asks a Bot which
 /// way to walk and holds a drag that way; on the final screen it taps continue or retry. It only
-/// reads the scene, so that a recording of its pointer replays the same game.
+/// reads the scene, so that a recording of its pointer replays the same game. A person's press in
+/// the window wins over it.
 class AutoplayBot : public engine::PointerSource {
 public:
     /// Length of the held drag, screen pixels (past the player's 50-pixel dead zone).
@@ -28,6 +29,7 @@ public:
     ~AutoplayBot() override;
 
     engine::PointerSample Sample() override;
+    bool yieldsToWindow() const override { return true; }
 
 private:
     enum class Gesture { Released, Pressed };

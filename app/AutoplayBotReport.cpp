@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -55,9 +56,45 @@ void HashObject(Fnv& h, const engine::GameObject& go) {
 
 }  // namespace
 
-AutoplayBotReport::AutoplayBotReport(std::ostream& out) : out_(out) {}
+// Tells the report when a scene is about to go, while its objects still stand.
+class AutoplayBotReport::UnloadWatch : public engine::Subsystem {
+public:
+    void OnSceneUnloading(engine::Scene& scene) override {
+        if (report != nullptr && &scene == &engine::SceneManager::GetActiveScene())
+            report->Unloading();
+    }
+    AutoplayBotReport* report = nullptr;
+};
+
+AutoplayBotReport::AutoplayBotReport(std::ostream& out) : out_(out) {
+    if (engine::Runtime::exists()) {
+        watch_ = &engine::Runtime::Current().GetOrAdd<UnloadWatch>();
+        watch_->report = this;
+    }
+}
+
+AutoplayBotReport::~AutoplayBotReport() {
+    if (watch_ != nullptr && engine::Runtime::exists())
+        watch_->report = nullptr;
+}
+
+void AutoplayBotReport::Unloading() {
+    ended_ = hash();
+}
+
+uint64_t AutoplayBotReport::hash() const {
+    if (!ended_)
+        return StateHash();
+    Fnv h;
+    h.Value(*ended_);
+    h.Value(StateHash());
+    return h.value();
+}
 
 void AutoplayBotReport::PrintLevel(const char* outcome) {
+    ++(std::strcmp(outcome, "won") == 0 ? wins_ : losses_);
+    seconds_ += engine::Time::time() - since_;
+    totalDamage_ += damage_;
     char line[128];
     std::snprintf(line, sizeof line, "level %d: %s in %.1f s, damage %d, tries %d", buildIndex_,
                   outcome, engine::Time::time() - since_, damage_, tries_);
@@ -66,6 +103,7 @@ void AutoplayBotReport::PrintLevel(const char* outcome) {
 }
 
 void AutoplayBotReport::Observe() {
+    leftLevel_ = false;
     Level* level = Level::CurrentLevel.get();
     if (level != nullptr && level != level_.get()) {
         const int index = engine::SceneManager::GetActiveScene().buildIndex();
@@ -73,6 +111,7 @@ void AutoplayBotReport::Observe() {
             if (index != buildIndex_) {
                 PrintLevel(won_ ? "won" : "lost");
                 ++levelsLeft_;
+                leftLevel_ = true;
             }
         }
         if (index != buildIndex_) {
@@ -97,9 +136,16 @@ void AutoplayBotReport::Observe() {
 void AutoplayBotReport::Finish() {
     if (buildIndex_ >= 0 && !won_ && everLost_)
         PrintLevel("lost");
+    if (wins_ + losses_ > 0) {
+        char summary[160];
+        std::snprintf(summary, sizeof summary,
+                      "%d level%s: %d won, %d lost, %.1f s of play, damage %lld", wins_ + losses_,
+                      wins_ + losses_ == 1 ? "" : "s", wins_, losses_, seconds_, totalDamage_);
+        out_ << summary << '\n';
+    }
     char line[64];
     std::snprintf(line, sizeof line, "state hash: %016llx",
-                  static_cast<unsigned long long>(StateHash()));
+                  static_cast<unsigned long long>(hash()));
     out_ << line << '\n';
     out_.flush();
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "app/JourneyBook.h"
 #include "engine/storage/DataFolder.h"
 
 namespace {
@@ -58,6 +59,13 @@ const std::vector<Option>& Options() {
         {"--record", true, [](AppOptions& o, auto n, auto v) { o.record = PathValue(n, v); }},
         {"--replay", true, [](AppOptions& o, auto n, auto v) { o.replay = PathValue(n, v); }},
         {"--autoplay", false, [](AppOptions& o, auto, auto) { o.autoplay = true; }},
+        {"--journey", true,
+         [](AppOptions& o, auto n, auto v) {
+             if (JourneyBook::Find(std::string(v)) == nullptr)
+                 throw UsageError(std::string(n) + ": no journey " + Quote(v) + " (there are " +
+                                  JourneyBook::Names() + ")");
+             o.journey = v;
+         }},
         {"--levels", true,
          [](AppOptions& o, auto n, auto v) {
              o.levels = static_cast<int>(WholeNumber(n, v, 1, kMaxInt));
@@ -65,6 +73,7 @@ const std::vector<Option>& Options() {
         {"--screenshot", true,
          [](AppOptions& o, auto n, auto v) { o.screenshot = PathValue(n, v); }},
         {"--bench", false, [](AppOptions& o, auto, auto) { o.bench = true; }},
+        {"--verbose", false, [](AppOptions& o, auto, auto) { o.verbose = true; }},
         {"--help", false, [](AppOptions& o, auto, auto) { o.help = true; }},
     };
     return options;
@@ -109,13 +118,21 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
     if (options.autoplay && !options.replay.empty())
         throw UsageError(
             "--autoplay and --replay exclude each other: a replay plays its own input");
+    if (!options.journey.empty())
+        for (const auto& [given, name] : {std::pair{options.scene != 0, "--scene"},
+                                          {options.autoplay, "--autoplay"},
+                                          {!options.replay.empty(), "--replay"}})
+            if (given)
+                throw UsageError(std::string("--journey plays from its own house with its own "
+                                             "input, not with ") +
+                                 name);
     if (!options.screenshot.empty() && options.headless)
         throw UsageError(
             "--screenshot needs the window: drop --headless (SDL_VIDEODRIVER=offscreen "
             "draws without a display)");
     if (options.bench) {
         // The bench plays each level itself, headless and in a window of its own, into a
-        // scratch store; only its length can be chosen.
+        // scratch store; only its length (and what the console shows) can be chosen.
         for (const auto& [given, name] : {std::pair{options.headless, "--headless"},
                                           {options.scene != 0, "--scene"},
                                           {!options.dataDir.empty(), "--data-dir"},
@@ -123,6 +140,7 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
                                           {!options.record.empty(), "--record"},
                                           {!options.replay.empty(), "--replay"},
                                           {options.autoplay, "--autoplay"},
+                                          {!options.journey.empty(), "--journey"},
                                           {!options.screenshot.empty(), "--screenshot"}})
             if (given)
                 throw UsageError(std::string("--bench takes only --levels and --frames, not ") +
@@ -134,25 +152,36 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
 std::string CommandLine::Usage() {
     return "Usage: houseshatter [options]\n"
            "\n"
-           "Smash the neighbour's furniture. Opens a window; with no display it runs headless.\n"
+           "Smash the neighbour's furniture. Opens a window; with no display the bot plays the\n"
+           "ten houses once headless, a line per house and a summary.\n"
            "\n"
            "Options:\n"
-           "  --headless         run without window and audio, 1/60 s per frame\n"
+           "  --headless         run without window and audio, 1/60 s per frame (a replay\n"
+           "                     steps its recorded frame times)\n"
            "  --frames N         stop after N frames (1 to 2147483647)\n"
            "  --scene N          start at build index N (default 0, the boot scene)\n"
            "  --data-dir DIR     keep progress and logs in DIR (default: $HOUSESHATTER_DATA_DIR,\n"
            "                     else $XDG_DATA_HOME/houseshatter, else\n"
            "                     ~/.local/share/houseshatter)\n"
            "  --dump-store       print the saved progress as key=value lines and exit\n"
-           "  --record FILE      record the pointer to FILE\n"
-           "  --replay FILE      play the pointer back from FILE\n"
-           "  --autoplay         let the bot play; prints a line per level and the state hash\n"
+           "  --record FILE      record the pointer and the frame times to FILE\n"
+           "  --replay FILE      play a recording back (headless or in a window), checking\n"
+           "                     that the game keeps to the recorded run\n"
+           "  --autoplay         let the bot play; prints a line per level, a summary and the\n"
+           "                     state hash\n"
+           "  --journey NAME     play a player's journey from its own house and stop at its\n"
+           "                     end (exit code 1 when a step is not reached)\n"
+           "                     journeys: " +
+           JourneyBook::Names() +
+           "\n"
            "  --levels N         stop once N levels have been left (1 to 2147483647)\n"
            "  --screenshot FILE  save the last frame as a PNG at the end (not with --headless)\n"
            "  --bench            measure each level as the bot plays it and print a table\n"
            "                     (--levels N: the first N levels; --frames N: at most N\n"
            "                     frames a run)\n"
+           "  --verbose          also show the game's info lines on the console\n"
            "  -h, --help         show this help and exit\n"
            "\n"
-           "A wrong option or value exits with code 2.\n";
+           "Exit codes: 0 done; 1 the game could not start; 2 a wrong option or value; 3 a\n"
+           "replay went off course or a run left fewer levels than --levels asked for.\n";
 }

@@ -13,17 +13,20 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "app/App.h"
 #include "app/AutoplayBot.h"
 #include "app/BuildList.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/PointerSource.h"
 #include "engine/math/Random.h"
 #include "engine/math/RandomGenerator.h"
 #include "engine/render/RenderSystem.h"
@@ -31,6 +34,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "game/level/Level.h"
+#include "game/services/AdsTimer.h"
 
 using Clock = std::chrono::steady_clock;
 using engine::Log;
@@ -57,6 +61,42 @@ int64_t PeakKiB() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// A "VmRSS:" or "VmHWM:" line of /proc/self/status, KiB; absent when it cannot be read.
+std::optional<int64_t> StatusKiB(std::string_view field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(field.size()));
+    return std::nullopt;
+}
+
+// Sets the kernel's resident peak (VmHWM) to the present resident size, so that the next
+// reading tells the peak of what ran since; false where that is not allowed.
+bool ResetResidentPeak() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// The bot, with the time it spends planning (its navigation bakes included) counted apart
+// from the game's.
+class TimedBot : public engine::PointerSource {
+public:
+    explicit TimedBot(double* seconds) : seconds_(seconds) {}
+    engine::PointerSample Sample() override {
+        const Clock::time_point start = Clock::now();
+        const engine::PointerSample sample = bot_.Sample();
+        *seconds_ += std::chrono::duration<double>(Clock::now() - start).count();
+        return sample;
+    }
+
+private:
+    AutoplayBot bot_;
+    double* seconds_;
+};
 
 // Seconds since the process was started, from the kernel's record of it; absent when that
 // cannot be read (the start time counts in clock ticks since boot).
@@ -142,7 +182,7 @@ std::optional<double> LevelBench::FirstFrame() {
     try {
         window_ = engine::Window::Open(settings);
     } catch (const engine::WindowError& e) {
-        Log::Info(std::string("bench: drawing is not measured: ") + e.what());
+        Log::Report(std::string("bench: drawing is not measured: ") + e.what());
         return std::nullopt;
     }
     engine::Application::SetHeadless(false);
@@ -151,7 +191,7 @@ std::optional<double> LevelBench::FirstFrame() {
     try {
         runtime.GetOrAdd<engine::RenderSystem>().UseWindow(*window_);
     } catch (const std::runtime_error& e) {
-        Log::Info(std::string("bench: drawing is not measured: ") + e.what());
+        Log::Report(std::string("bench: drawing is not measured: ") + e.what());
         window_.reset();
         return std::nullopt;
     }
@@ -162,13 +202,29 @@ std::optional<double> LevelBench::FirstFrame() {
     return untilNow ? *untilNow * 1000.0 + ms : ms;
 }
 
-std::vector<double> LevelBench::Play(int buildIndex, engine::Window* window, int64_t maxFrames,
-                                     double* loadMs, std::string* outcome) {
+struct LevelBench::RunFigures {
+    /// The game's own wall time of each played frame (bot left out), milliseconds.
+    std::vector<double> gameMs;
+    double playedSeconds = 0.0;
+    double adSeconds = 0.0;
+    /// Over the played frames: wall time, the bot's share of it and the physics step's.
+    double wallMs = 0.0;
+    double botMs = 0.0;
+    double physicsMs = 0.0;
+    double loadMs = 0.0;
+    std::string outcome = "cut";
+    int tries = 0;
+};
+
+LevelBench::RunFigures LevelBench::Play(int buildIndex, engine::Window* window, int64_t maxFrames) {
+    // Each run starts from a new process's state: the interstitial timer lives for the app run.
+    AdsTimer::ResetForNewRun();
     engine::Application::SetHeadless(window == nullptr);
     engine::Application::ClearQuit();
     engine::ScopedPlayerStore store;
     engine::Runtime runtime;
-    runtime.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
+    double botSeconds = 0.0;
+    runtime.GetOrAdd<engine::InputSystem>().Use<TimedBot>(&botSeconds);
     auto& render = runtime.GetOrAdd<engine::RenderSystem>();
     if (window != nullptr)
         render.UseWindow(*window);
@@ -177,71 +233,120 @@ std::vector<double> LevelBench::Play(int buildIndex, engine::Window* window, int
     // The same random numbers as a bot run, so that the bench plays the game that run plays.
     engine::Random::Seed(engine::RandomGenerator::kDefaultSeed);
 
+    RunFigures run;
     const Clock::time_point loadStart = Clock::now();
     engine::SceneManager::LoadScene(buildIndex);
     runtime.Step(kFrameTime);
-    *loadMs = Millis(Clock::now() - loadStart);
+    run.loadMs = Millis(Clock::now() - loadStart);
 
-    std::vector<double> frames;
-    frames.reserve(static_cast<size_t>(std::min<int64_t>(maxFrames, kHeadlessFrames)));
-    *outcome = "cut";
+    run.gameMs.reserve(static_cast<size_t>(std::min<int64_t>(maxFrames, kHeadlessFrames)));
+    engine::Ref<Quillfence::GameMeta::Level> seen;
+    bool won = false;
+    bool lost = false;
     for (int64_t frame = 0; frame < maxFrames; ++frame) {
+        const double botBefore = botSeconds;
+        const double physicsBefore = runtime.fixedStepSeconds();
         const Clock::time_point start = Clock::now();
         if (window != nullptr)
             window->PumpEvents();
         runtime.Step(kFrameTime);
-        frames.push_back(Millis(Clock::now() - start));
+        const double ms = Millis(Clock::now() - start);
+        const double botMs = (botSeconds - botBefore) * 1000.0;
+        if (engine::Time::deltaTime() > 0.0f) {
+            run.playedSeconds += engine::Time::deltaTime();
+            run.wallMs += ms;
+            run.botMs += botMs;
+            run.physicsMs += (runtime.fixedStepSeconds() - physicsBefore) * 1000.0;
+            run.gameMs.push_back(ms - botMs);
+        } else {
+            // Frozen under an ad: neither played time nor the game's cost.
+            run.adSeconds += engine::Time::unscaledDeltaTime();
+        }
         // A won level is left by the bot's tap on continue; a lost one reloads itself.
-        const Quillfence::GameMeta::Level* level = Quillfence::GameMeta::Level::CurrentLevel.get();
-        if (level != nullptr && level->HeroIsWin())
-            *outcome = "won";
+        Quillfence::GameMeta::Level* level = Quillfence::GameMeta::Level::CurrentLevel.get();
+        if (level != nullptr && level->gameObject()->scene()->buildIndex() == buildIndex) {
+            if (level != seen.get()) {
+                seen = level;
+                ++run.tries;
+            }
+            won = won || level->HeroIsWin();
+            lost = lost || level->HeroIsLose() || level->HeroIsNoised();
+        }
         if (runtime.activeScene().buildIndex() != buildIndex ||
             engine::Application::quitRequested())
             break;
     }
-    return frames;
+    run.outcome = won ? "won" : lost ? "lost" : "cut";
+    return run;
 }
 
 LevelBench::Row LevelBench::Measure(int buildIndex) {
     Row row;
     row.level = buildIndex;
+    processPeakKiB_ = std::max(processPeakKiB_, PeakKiB());
+    const std::optional<int64_t> before = StatusKiB("VmRSS:");
+    const bool peakReset = before && ResetResidentPeak();
+
     const int64_t headlessFrames = frames_ ? std::min(*frames_, kHeadlessFrames) : kHeadlessFrames;
-    const std::vector<double> headless =
-        Play(buildIndex, nullptr, headlessFrames, &row.loadMs, &row.outcome);
-    // The load is a column of its own: the speed is that of play.
-    double wallMs = 0.0;
-    for (double ms : headless)
-        wallMs += ms;
-    row.simulatedSeconds = static_cast<double>(headless.size()) * kFrameTime;
-    row.speed = wallMs > 0.0 ? row.simulatedSeconds * 1000.0 / wallMs : 0.0;
-    row.simP99Ms = Percentile(headless, 0.99);
+    const RunFigures headless = Play(buildIndex, nullptr, headlessFrames);
+    row.loadMs = headless.loadMs;
+    row.outcome = headless.outcome;
+    row.tries = headless.tries;
+    row.playedSeconds = headless.playedSeconds;
+    row.adSeconds = headless.adSeconds;
+    const double gameMs = headless.wallMs - headless.botMs;
+    row.speed = gameMs > 0.0 ? row.playedSeconds * 1000.0 / gameMs : 0.0;
+    row.botShare = headless.wallMs > 0.0 ? headless.botMs / headless.wallMs : 0.0;
+    row.simP99Ms = Percentile(headless.gameMs, 0.99);
+    const double played = static_cast<double>(std::max<size_t>(headless.gameMs.size(), 1));
+    row.physicsMs = headless.physicsMs / played;
+    row.otherMs = (gameMs - headless.physicsMs) / played;
     if (window_) {
-        double drawnLoadMs = 0.0;
-        std::string drawnOutcome;
-        const std::vector<double> drawn = Play(
-            buildIndex, window_.get(), frames_ ? std::min(*frames_, kDrawnFrames) : kDrawnFrames,
-            &drawnLoadMs, &drawnOutcome);
+        const RunFigures drawn = Play(buildIndex, window_.get(),
+                                      frames_ ? std::min(*frames_, kDrawnFrames) : kDrawnFrames);
         double total = 0.0;
-        for (double ms : drawn)
+        for (double ms : drawn.gameMs)
             total += ms;
-        row.drawnP99Ms = Percentile(drawn, 0.99);
-        row.drawnFps = total > 0.0 ? 1000.0 * static_cast<double>(drawn.size()) / total : 0.0;
+        row.drawnP99Ms = Percentile(drawn.gameMs, 0.99);
+        row.drawnFps =
+            total > 0.0 ? 1000.0 * static_cast<double>(drawn.gameMs.size()) / total : 0.0;
     }
-    row.peakKiB = PeakKiB();
+    if (peakReset) {
+        if (const std::optional<int64_t> peak = StatusKiB("VmHWM:")) {
+            row.levelKiB = std::max<int64_t>(0, *peak - *before);
+            processPeakKiB_ = std::max(processPeakKiB_, *peak);
+        }
+    }
+    processPeakKiB_ = std::max(processPeakKiB_, PeakKiB());
+    row.peakKiB = processPeakKiB_;
     return row;
 }
 
 void LevelBench::Print(const std::vector<Row>& rows, std::optional<double> firstFrameMs) const {
-    out_ << "level  outcome  game s  x real  sim p99 ms  drawn p99 ms  drawn fps  load ms  peak "
-            "MiB\n";
+    out_ << "headless: game s is played time (ad s: frozen under an ad); x real, p99 ms and phys/"
+            "other ms per frame\n"
+            "  are the game's own time, the bot's planning left out (bot %: its share of the "
+            "wall time)\n"
+            "drawn: the first "
+         << kDrawnFrames
+         << " frames of each level at 540x960, bot left out\n"
+            "memory: level MiB is what the level's runs added to the resident set, peak MiB the "
+            "process peak so far\n";
+    out_ << "level  outcome  tries  game s   ad s  x real  bot %  p99 ms  phys ms  other ms  "
+            "other/phys  drawn p99 ms  drawn fps  load ms  level MiB  peak MiB\n";
     for (const Row& r : rows) {
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "%5d  %-7s  %6.1f  %6.0f  %10.3f  %12s  %9s  %7.1f  %8.1f\n", r.level,
-                      r.outcome.c_str(), r.simulatedSeconds, r.speed, r.simP99Ms,
-                      r.drawnP99Ms ? Fixed(*r.drawnP99Ms, 2).c_str() : "-",
-                      r.drawnFps ? Fixed(*r.drawnFps, 0).c_str() : "-", r.loadMs,
-                      static_cast<double>(r.peakKiB) / 1024.0);
+        char line[256];
+        std::snprintf(
+            line, sizeof line,
+            "%5d  %-7s  %5d  %6.1f  %5.1f  %6.0f  %5.1f  %6.3f  %7.3f  %8.3f  %10.2f  %12s  %9s  "
+            "%7.1f  %9s  %8.1f\n",
+            r.level, r.outcome.c_str(), r.tries, r.playedSeconds, r.adSeconds, r.speed,
+            r.botShare * 100.0, r.simP99Ms, r.physicsMs, r.otherMs,
+            r.physicsMs > 0.0 ? r.otherMs / r.physicsMs : 0.0,
+            r.drawnP99Ms ? Fixed(*r.drawnP99Ms, 2).c_str() : "-",
+            r.drawnFps ? Fixed(*r.drawnFps, 0).c_str() : "-", r.loadMs,
+            r.levelKiB ? Fixed(static_cast<double>(*r.levelKiB) / 1024.0, 1).c_str() : "-",
+            static_cast<double>(r.peakKiB) / 1024.0);
         out_ << line;
     }
     out_ << "first frame: "

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/ContentValidator.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     // A mode of its own: checks every scene of the build list and plays nothing.
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     try {
         const AppOptions options =
             CommandLine::Parse(std::vector<std::string_view>(argv + 1, argv + argc));
+        engine::Log::SetVerbose(options.verbose);
         if (options.help) {
             std::cout << CommandLine::Usage();
             return 0;

@@ -62,3 +62,14 @@ function(hs_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# hs_require_program(<var> <program> <package> <why>)
+# Finds a tool the tests need and stops the configure when it is missing, so that no test is
+# dropped without a word.
+function(hs_require_program var program package why)
+  find_program(${var} ${program})
+  if(NOT ${var})
+    message(FATAL_ERROR "${program} not found: ${why}. Install the Debian package ${package} "
+                        "(bash tools/setup.sh does), or configure with -DHS_BUILD_TESTS=OFF.")
+  endif()
+endfunction()

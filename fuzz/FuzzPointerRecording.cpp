@@ -1,6 +1,6 @@
 // Pointer recordings as the replay reader reads them. The contract: an input reads or is
 // refused with one PointerRecordingError; what reads writes back to text that reads to the very
-// same changes, and replays them frame by frame.
+// same start, changes, checks and end, and replays them frame by frame.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,16 @@ constexpr int64_t kReplayFrames = 512;
 }
 
 bool Same(const engine::PointerKeyframe& a, const engine::PointerKeyframe& b) {
-    return a.frame == b.frame && a.sample.SameAs(b.sample);
+    return a.frame == b.frame && a.sample.SameAs(b.sample) && a.frameTime == b.frameTime;
+}
+
+bool SameCheck(const engine::PointerCheck& a, const engine::PointerCheck& b) {
+    return a.frame == b.frame && a.value == b.value;
+}
+
+bool SameStart(const engine::PointerRecordingStart& a, const engine::PointerRecordingStart& b) {
+    return a.width == b.width && a.height == b.height && a.pixelScale == b.pixelScale &&
+           a.headless == b.headless && a.store == b.store;
 }
 
 }  // namespace
@@ -48,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (again.keyframes.size() != recording.keyframes.size() ||
         !std::equal(again.keyframes.begin(), again.keyframes.end(), recording.keyframes.begin(),
-                    Same))
+                    Same) ||
+        again.checks.size() != recording.checks.size() ||
+        !std::equal(again.checks.begin(), again.checks.end(), recording.checks.begin(),
+                    SameCheck) ||
+        !SameStart(again.start, recording.start) || again.frames != recording.frames)
         Broken("a written recording reads back different:\n" + written);
 
     // The replay holds each change from its frame on; before the first it is released at 0, 0.

@@ -68,8 +68,9 @@ cp "$dict/scene.dict" "$dict/scene_play.dict"
   printf '%s\n' "$json_tokens"
   registered 'HS_DEFINE\([A-Za-z_:]+, *"[^"]+"'
 } >"$dict/animator.dict"
-printf '"%s"\n' 'houseshatter-pointer 1' '# frame pressed x y' ' 0 ' ' 1 ' '\x0d\x0a' \
-  '-0' 'e38' 'e-45' 'inf' 'nan' '9223372036854775807' >"$dict/pointer_recording.dict"
+printf '"%s"\n' 'houseshatter-pointer 2' 'screen ' 'headless ' 'store ' 'check ' 'end ' \
+  '# frame pressed x y dt' ' 0 ' ' 1 ' '\x0d\x0a' '-0' 'e38' 'e-45' 'inf' 'nan' \
+  '0.016666668' 'ffffffffffffffff' '9223372036854775807' >"$dict/pointer_recording.dict"
 
 # Seeds: the hand-made corpus plus the real content files of each kind.
 seeds_of() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and starts the game. Without a display it runs headless with
-# the autoplay bot. Extra arguments go to the game.
+# Installs what is needed, builds and starts the game. Without a display the bot plays the ten
+# houses once headless, printing a line per house and a summary. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh

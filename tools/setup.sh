@@ -4,13 +4,15 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   libbullet-dev librecast-dev
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   clang-format
+  # tools/coverage.sh: line and function coverage of the game code.
+  gcovr
   # The libFuzzer build of fuzz/ (.ci/fuzz): clang, its fuzzer and sanitizer runtimes, and
   # llvm-symbolizer for readable crash reports.
   clang libclang-rt-dev llvm

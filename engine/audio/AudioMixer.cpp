@@ -8,7 +8,9 @@
 namespace engine {
 
 AudioMixer::AudioMixer(int sampleRate, size_t maxVoices)
-    : sampleRate_(sampleRate), maxVoices_(maxVoices) {
+    : sampleRate_(sampleRate),
+      maxVoices_(maxVoices),
+      releasePerFrame_(1.0f - std::exp(-1.0f / (kReleaseSeconds * float(sampleRate)))) {
     if (sampleRate < 8000 || sampleRate > 192000) {
         throw std::invalid_argument("AudioMixer: sample rate " + std::to_string(sampleRate) +
                                     " is outside 8000..192000");
@@ -190,8 +192,21 @@ void AudioMixer::Render(float* out, size_t frames) {
         }
     }
     RemoveEnded();
-    for (size_t i = 0; i < frames * 2; ++i)
-        out[i] = std::clamp(out[i] * masterVolume_, -1.0f, 1.0f);
+    const float gain = masterVolume_ * kMixGain;
+    for (size_t i = 0; i < frames; ++i) {
+        float& left = out[i * 2];
+        float& right = out[i * 2 + 1];
+        left *= gain;
+        right *= gain;
+        // Recover towards 1, but never above what keeps this frame under the ceiling.
+        limiterGain_ += (1.0f - limiterGain_) * releasePerFrame_;
+        const float peak = std::max(std::fabs(left), std::fabs(right));
+        if (peak * limiterGain_ > kCeiling)
+            limiterGain_ = kCeiling / peak;
+        // The clamp only catches what rounding left over.
+        left = std::clamp(left * limiterGain_, -kCeiling, kCeiling);
+        right = std::clamp(right * limiterGain_, -kCeiling, kCeiling);
+    }
 }
 
 void AudioMixer::Advance(size_t frames) {

@@ -12,9 +12,19 @@ namespace engine {
 /// Sums playing voices into interleaved stereo float output. Thread-safe: the audio device
 /// thread renders while the main thread starts and stops voices. Without a device the owner
 /// calls `Advance` so that playback positions (and so "is playing") follow game frames.
+/// The sum is scaled by `kMixGain` for headroom, then a peak limiter keeps every sample within
+/// `kCeiling`: it turns the gain down at once on a louder frame and lets it recover over
+/// `kReleaseSeconds`, so a pile of voices is quieter instead of clipped.
 class AudioMixer {
 public:
     using VoiceId = uint64_t;  ///< 0 is never a voice
+
+    /// Linear gain on the summed voices before the limiter (about -3 dB).
+    static constexpr float kMixGain = 0.7f;
+    /// Largest magnitude the limiter lets through (about -1 dB below full scale).
+    static constexpr float kCeiling = 0.89f;
+    /// Seconds for the limiter's gain to come most of the way (1 - 1/e) back to 1.
+    static constexpr float kReleaseSeconds = 0.15f;
 
     struct VoiceSettings {
         float volume = 1.0f;  ///< linear gain, >= 0
@@ -59,7 +69,8 @@ public:
     /// The ducking's gain on the music bus now: kDuckGain..1, 1 when no effect plays.
     float duckGain() const;
 
-    /// Writes `frames` stereo frames (2 floats each, clipped to -1..1) and moves the voices on.
+    /// Writes `frames` stereo frames (2 floats each, within -kCeiling..kCeiling) and moves the
+    /// voices on.
     void Render(float* out, size_t frames);
     /// Moves the voices on by `frames` output frames without producing samples.
     void Advance(size_t frames);
@@ -94,6 +105,9 @@ private:
     bool muted_ = false;
     float musicVolume_ = 1.0f;
     float duckGain_ = 1.0f;
+    /// Limiter gain now (0..1] and its recovery per output frame.
+    float limiterGain_ = 1.0f;
+    float releasePerFrame_;
     std::vector<Voice> voices_;
 };
 

@@ -8,12 +8,21 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 /// Plain text log lines on stderr ("info: ...", "warning: ...", "error: ...").
+///
+/// Info lines are the program's chatter (what a developer follows); a program that is not
+/// verbose keeps them off the console and shows warnings, errors and reports: info lines
+/// that tell the user about the run itself. Captures see every line whatever the verbosity.
 class Log {
 public:
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+    /// An info line shown on the console even when not verbose.
+    static void Report(std::string_view message) { Write(LogLevel::Info, message, true); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
-    static void Write(LogLevel level, std::string_view message);
+    static void Write(LogLevel level, std::string_view message, bool report = false);
+
+    /// Whether info lines reach the console (they do until this is called).
+    static void SetVerbose(bool verbose);
 };
 
 struct LogLine {

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -136,7 +137,10 @@ void Runtime::Step(float unscaledDt) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         RunTickList(0, &Behaviour::FixedUpdate, "FixedUpdate");
+        const auto stepStart = std::chrono::steady_clock::now();
         ForEachSubsystem([&](Subsystem& s) { s.FixedStep(t.fixedDeltaTime); });
+        fixedStepSeconds_ +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
         t.inFixedStep = false;
         RunStarts();
     }

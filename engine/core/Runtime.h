@@ -69,6 +69,9 @@ public:
     }
 
     Scene& activeScene() const { return *active_; }
+    /// Wall-clock seconds spent in the subsystems' fixed steps (the physics step) since this
+    /// runtime was made; benchmarks read it.
+    double fixedStepSeconds() const { return fixedStepSeconds_; }
     Scene& persistentScene() const { return *persistent_; }
 
     // ---- used by the engine's own classes ----
@@ -151,6 +154,7 @@ private:
     void Compact();
 
     TimeState time_;
+    double fixedStepSeconds_ = 0;
     int holds_ = 0;
     std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
     std::unique_ptr<Scene> active_;

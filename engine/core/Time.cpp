@@ -14,6 +14,11 @@ bool g_headless = true;
 bool g_quit = false;
 bool g_focused = true;
 int64_t g_focusLosses = 0;
+#ifdef NDEBUG
+bool g_debugBuild = false;
+#else
+bool g_debugBuild = true;
+#endif
 }  // namespace
 
 double Time::timeAsDouble() {
@@ -67,6 +72,12 @@ bool Application::isHeadless() {
 }
 void Application::SetHeadless(bool headless) {
     g_headless = headless;
+}
+bool Application::isDebugBuild() {
+    return g_debugBuild;
+}
+void Application::SetDebugBuild(bool debug) {
+    g_debugBuild = debug;
 }
 void Application::Quit() {
     g_quit = true;

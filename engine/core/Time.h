@@ -39,6 +39,10 @@ public:
     /// True when running without a window (tests, --headless, the bot).
     static bool isHeadless();
     static void SetHeadless(bool headless);
+    /// True in a debug build (assertions compiled in, no NDEBUG): the debug tools the scenes
+    /// carry (see DebugOnly) are shown. Tests set it to try both builds.
+    static bool isDebugBuild();
+    static void SetDebugBuild(bool debug);
     /// Asks the app's loop to stop after this frame.
     static void Quit();
     static bool quitRequested();

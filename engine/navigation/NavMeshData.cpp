@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/navigation/NavMeshGeometry.h"
+#include "engine/navigation/NavMeshPortalGraph.h"
 
 namespace engine {
 
@@ -75,6 +76,12 @@ struct NavMeshData::Impl {
     dtQueryFilter filter;
     float extents[3] = {1, 1, 1};
     int polygons = 0;
+    // The one tile's polygons, searched by path queries; Detour's own search is left for the
+    // partial paths to unreachable ends.
+    NavMeshPortalGraph graph;
+    std::vector<int> corridor;
+
+    void BuildGraph();
 
     ~Impl() {
         dtFreeNavMeshQuery(query);
@@ -90,6 +97,35 @@ struct NavMeshData::Impl {
         return ref;
     }
 };
+
+// The walkable polygons of the single tile and the portals between them.
+void NavMeshData::Impl::BuildGraph() {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh)->getTile(0);
+    if (tile == nullptr || tile->header == nullptr)
+        return;
+    const auto walkable = [&](const dtPoly& poly) {
+        return poly.getType() == DT_POLYTYPE_GROUND &&
+               (poly.flags & filter.getIncludeFlags()) != 0 &&
+               (poly.flags & filter.getExcludeFlags()) == 0;
+    };
+    std::vector<NavMeshPortalGraph::Portal> portals;
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        if (!walkable(poly))
+            continue;
+        for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+            const dtLink& link = tile->links[k];
+            const int other = static_cast<int>(mesh->decodePolyIdPoly(link.ref));
+            // Each shared edge is linked from both sides: keep it once.
+            if (link.side != 0xff || other <= i || !walkable(tile->polys[other]))
+                continue;
+            const float* a = &tile->verts[poly.verts[link.edge] * 3];
+            const float* b = &tile->verts[poly.verts[(link.edge + 1) % poly.vertCount] * 3];
+            portals.push_back({i, other, (ToVector(a) + ToVector(b)) * 0.5f});
+        }
+    }
+    graph = NavMeshPortalGraph(tile->header->polyCount, portals);
+}
 
 NavMeshData::NavMeshData(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 NavMeshData::~NavMeshData() = default;
@@ -227,6 +263,7 @@ std::unique_ptr<NavMeshData> NavMeshData::Build(const NavMeshGeometry& geometry,
         impl->query != nullptr && dtStatusSucceed(impl->query->init(impl->mesh, kMaxQueryNodes)),
         "query init");
     impl->polygons = pmesh->npolys;
+    impl->BuildGraph();
     return std::unique_ptr<NavMeshData>(new NavMeshData(std::move(impl)));
 }
 
@@ -242,10 +279,23 @@ bool NavMeshData::CalculatePath(const Vector3& from, const Vector3& to, NavMeshP
 
     dtPolyRef polys[kMaxPathPolygons];
     int npolys = 0;
-    const dtStatus status = impl_->query->findPath(
-        startRef, endRef, startOnMesh, endOnMesh, &impl_->filter, polys, &npolys, kMaxPathPolygons);
-    if (dtStatusFailed(status) || npolys == 0)
-        return false;
+    const dtPolyRef base =
+        impl_->mesh->getPolyRefBase(static_cast<const dtNavMesh*>(impl_->mesh)->getTile(0));
+    std::vector<int>& corridor = impl_->corridor;
+    const auto index = [&](dtPolyRef ref) {
+        return static_cast<int>(impl_->mesh->decodePolyIdPoly(ref));
+    };
+    if (impl_->graph.FindCorridor(index(startRef), ToVector(startOnMesh), index(endRef),
+                                  ToVector(endOnMesh), kMaxPathPolygons, corridor)) {
+        for (const int polygon : corridor)
+            polys[npolys++] = base | static_cast<dtPolyRef>(polygon);
+    } else {
+        const dtStatus status =
+            impl_->query->findPath(startRef, endRef, startOnMesh, endOnMesh, &impl_->filter, polys,
+                                   &npolys, kMaxPathPolygons);
+        if (dtStatusFailed(status) || npolys == 0)
+            return false;
+    }
     const bool partial = polys[npolys - 1] != endRef;
     float target[3];
     dtVcopy(target, endOnMesh);

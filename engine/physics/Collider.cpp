@@ -9,7 +9,7 @@
 namespace engine {
 
 HS_DEFINE(Collider, "Collider") {
-    c.Field("isTrigger", &Collider::isTrigger_);
+    c.Field("isTrigger", &Collider::isTrigger_).Field("material", &Collider::material_);
 }
 
 Collider::~Collider() = default;
@@ -24,6 +24,12 @@ void Collider::SetTrigger(bool isTrigger) {
     isTrigger_ = isTrigger;
     if (PhysicsWorld* w = world())
         w->SetColliderTrigger(id_, isTrigger);
+}
+
+void Collider::SetMaterial(const PhysicsMaterial& material) {
+    material_ = material;
+    if (PhysicsWorld* w = world())
+        w->SetColliderMaterial(id_, material);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

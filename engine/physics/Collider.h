@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/PhysicsId.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsShape.h"
 
 namespace engine {
@@ -28,6 +29,9 @@ class Collider : public Component {
     bool isTrigger() const { return isTrigger_; }
     /// A change ends the current contacts of the collider; they start again as the other kind.
     void SetTrigger(bool isTrigger);
+    /// How the collider grips and bounces; applies to contacts made from the next step on.
+    const PhysicsMaterial& material() const { return material_; }
+    void SetMaterial(const PhysicsMaterial& material);
     /// The rigid body the collider moves with; null when static (or not in the world).
     Rigidbody* attachedRigidbody() const;
     /// World bounds as (min, max), where the object is now; both its position when the
@@ -62,6 +66,7 @@ protected:
     uint64_t poseVersion() const { return version_; }
 
     bool isTrigger_ = false;
+    PhysicsMaterial material_;
 
 private:
     friend class PhysicsSystem;

@@ -112,6 +112,8 @@ void PhysicsSystem::Join(Collider& c) {
     detail::PhysicsSpace& space = SpaceFor(*c.gameObject());
     Rigidbody* body = FindBody(c, space, nullptr);
     const PhysicsId id = c.CreateIn(*space.world, body != nullptr ? body->id_ : 0);
+    if (!(c.material_ == PhysicsMaterial{}))
+        space.world->SetColliderMaterial(id, c.material_);
     c.space_ = &space;
     c.id_ = id;
     c.body_ = body;

@@ -7,6 +7,7 @@
 
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/CharacterMotor.h"
+#include "engine/physics/detail/ContinuousSweep.h"
 #include "engine/physics/detail/DebugLineCollector.h"
 #include "engine/physics/detail/QueryRunner.h"
 #include "engine/physics/detail/WorldImpl.h"
@@ -21,7 +22,8 @@ using detail::ToBt;
 
 namespace {
 
-constexpr btScalar kFriction = 0.6f;
+// Bullet's own combining (the product) of the default material.
+const PhysicsMaterial kDefaultMaterial{};
 constexpr float kDegToRad = 0.017453292519943295f;
 
 bool ScaleChanged(const Vector3& a, const Vector3& b) {
@@ -86,11 +88,24 @@ void SetBodyVelocity(BodyRec& b, const Vector3& v, bool angular) {
         rb.activate(true);
 }
 
-// A body that may not move along a contact's normal cannot press on that surface, yet Bullet's
-// contact impulse keeps growing against the frozen axis while the body stays sunk in, and that
-// impulse times the friction held it fast sideways. Like a weightless body, it gets no grip.
-bool DropGripAlongFrozenAxes(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) {
+const PhysicsMaterial& MaterialOf(const btCollisionObjectWrapper* side, int index) {
+    const ObjectInfo* info = ObjectInfo::Of(side->getCollisionObject());
+    const ColliderRec* c = info != nullptr ? info->ColliderAt(index) : nullptr;
+    return c != nullptr ? c->material : kDefaultMaterial;
+}
+
+// Called as Bullet makes or refreshes a contact point of an object flagged for it (a collider
+// with a material of its own, or a body with a frozen axis).
+bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                    const btCollisionObjectWrapper* b, int, int indexB) {
+    const PhysicsMaterial& ma = MaterialOf(a, indexA);
+    const PhysicsMaterial& mb = MaterialOf(b, indexB);
+    cp.m_combinedFriction = PhysicsMaterial::CombineFriction(ma, mb);
+    cp.m_combinedRestitution = PhysicsMaterial::CombineBounciness(ma, mb);
+    // A body that may not move along the contact's normal cannot press on that surface, yet
+    // Bullet's contact impulse keeps growing against the frozen axis while the body stays sunk
+    // in, and that impulse times the friction held it fast sideways. Like a weightless body, it
+    // gets no grip.
     for (const btCollisionObjectWrapper* side : {a, b}) {
         const btRigidBody* rb = btRigidBody::upcast(side->getCollisionObject());
         if (rb != nullptr && (rb->getLinearFactor() * cp.m_normalWorldOnB).length2() < 0.01f) {
@@ -117,7 +132,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders get their bounds refreshed when moved; Bullet need not redo them.
     world.setForceUpdateAllAabbs(false);
-    gContactAddedCallback = &DropGripAlongFrozenAxes;
+    gContactAddedCallback = &OnContactAdded;
     bodies.emplace_back();
     colliders.emplace_back();
     ApplySettings();
@@ -177,8 +192,9 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
     const btVector3 angular((c & 16) ? 0 : 1, (c & 32) ? 0 : 1, (c & 64) ? 0 : 1);
     rb.setLinearFactor(linear);
     rb.setAngularFactor(angular);
-    // Only bodies with a frozen axis have their contacts looked at as they are made.
-    if (linear != btVector3(1, 1, 1))
+    // Only bodies with a frozen axis or a material of their own have their contacts looked at
+    // as they are made.
+    if (linear != btVector3(1, 1, 1) || b.customMaterial)
         rb.setCollisionFlags(rb.getCollisionFlags() |
                              btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     else
@@ -260,8 +276,9 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRec& c) {
     if (!c.object) {
         c.object = std::make_unique<btCollisionObject>();
         c.object->setUserPointer(&c.info);
-        c.object->setFriction(kFriction);
     }
+    c.object->setFriction(c.material.friction);
+    c.object->setRestitution(c.material.bounciness);
     c.object->setCollisionShape(c.built.shape.get());
     c.info = ObjectInfo{};
     c.info.group = 1u << c.layer;
@@ -275,6 +292,8 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRec& c) {
                                                : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.trigger)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (!(c.material == kDefaultMaterial))
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     c.object->setCollisionFlags(flags);
     if (c.body != 0 && !Body(c.body).dirty)
         UpdateRelative(c, Body(c.body).ObjectTransform());
@@ -312,8 +331,18 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     }
     if (!b.parts.empty())
         b.com = volume > 0 ? weighted / volume : plain / btScalar(b.parts.size());
-    for (ColliderRec* c : b.colliders)
+    b.sweepRadius = 0;
+    for (ColliderRec* c : b.colliders) {
         c->local = btTransform(c->relative.getBasis(), c->relative.getOrigin() - b.com);
+        if (!c->built.shape)
+            continue;
+        btVector3 lo, hi;
+        c->built.shape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const btScalar thinnest = half[half.minAxis()] * 0.5f;
+        if (thinnest > 0 && (b.sweepRadius == 0 || thinnest < b.sweepRadius))
+            b.sweepRadius = thinnest;
+    }
 
     b.info = ObjectInfo{};
     b.info.body = b.id;
@@ -334,7 +363,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
         b.info.compound = &b;
     }
     b.info.reports = false;
+    b.customMaterial = false;
     for (ColliderRec* p : b.parts) {
+        b.customMaterial = b.customMaterial || !(p->material == kDefaultMaterial);
         b.info.group |= 1u << p->layer;
         b.info.mask |= p->collidesWith;
         b.info.reports = b.info.reports || p->reports;
@@ -488,6 +519,7 @@ void PhysicsWorld::Impl::GatherTouches() {
             ++current->contactCount;
         }
     }
+    touches.insert(touches.end(), swept.begin(), swept.end());
     std::sort(touches.begin(), touches.end(), [](const auto& x, const auto& y) {
         if (x.key() != y.key())
             return x.key() < y.key();
@@ -559,7 +591,7 @@ PhysicsId PhysicsWorld::CreateBody(const PhysicsBodyDesc& desc, const Vector3& p
     b->user = user;
     b->desc = desc;
     btRigidBody::btRigidBodyConstructionInfo info(std::max(desc.mass, 1e-7f), nullptr, &b->empty);
-    info.m_friction = kFriction;
+    info.m_friction = kDefaultMaterial.friction;
     b->rb = std::make_unique<btRigidBody>(info);
     b->rb->setUserPointer(&b->info);
     b->rb->setWorldTransform(ToBt(position, rotation));
@@ -869,6 +901,17 @@ void PhysicsWorld::SetColliderLayer(PhysicsId id, int layer) {
     w.MarkCollider(c, false);
 }
 
+void PhysicsWorld::SetColliderMaterial(PhysicsId id, const PhysicsMaterial& material) {
+    Impl& w = *impl_;
+    ColliderRec& c = w.Collider(id);
+    const PhysicsMaterial clamped = material.Clamped();
+    if (c.material == clamped)
+        return;
+    c.material = clamped;
+    // Its object (or its body) is set up again, flagged for the material callback.
+    w.MarkCollider(c, false);
+}
+
 void PhysicsWorld::SetColliderTrigger(PhysicsId id, bool isTrigger) {
     Impl& w = *impl_;
     ColliderRec& c = w.Collider(id);
@@ -1008,8 +1051,10 @@ void PhysicsWorld::Step(float dt) {
         }
         b.wasActive = b.rb->isActive();
         b.preStepVelocity = b.rb->getLinearVelocity();
+        b.preStepFrame = b.rb->getWorldTransform();
     }
     w.world.stepSimulation(dt, 0);
+    detail::ContinuousSweep::Run(w, w.swept);
     w.moved.clear();
     for (auto& bp : w.bodies) {
         if (!bp || !bp->inWorld)

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsContactEvent.h"
 #include "engine/physics/PhysicsDebugLine.h"
 #include "engine/physics/PhysicsId.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsQueryHit.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsShape.h"
@@ -102,6 +103,9 @@ public:
     void SetColliderPose(PhysicsId collider, const Vector3& position, const Quaternion& rotation,
                          const Vector3& scale);
     void SetColliderLayer(PhysicsId collider, int layer);
+    /// Values out of range are clamped (see PhysicsMaterial); contacts made from the next step
+    /// on use it.
+    void SetColliderMaterial(PhysicsId collider, const PhysicsMaterial& material);
     void SetColliderTrigger(PhysicsId collider, bool isTrigger);
     /// Whether the collider's contacts become events (true at creation). Pairs where neither
     /// side reports are not tracked: turning it on during a contact starts with an enter.

@@ -585,12 +585,11 @@ struct GlRenderBackend::Impl {
         std::vector<float> vertices;
         vertices.reserve(quads.size() * 32);
         for (const UiQuad& q : quads) {
-            const float corners[4][4] = {{q.min.x, q.min.y, q.uvMin.x, q.uvMin.y},
-                                         {q.max.x, q.min.y, q.uvMax.x, q.uvMin.y},
-                                         {q.max.x, q.max.y, q.uvMax.x, q.uvMax.y},
-                                         {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y}};
-            for (const auto& c : corners) {
-                vertices.insert(vertices.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g,
+            const Vector2 uv[4] = {
+                q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
+            for (int i = 0; i < 4; ++i) {
+                const Vector2 p = q.Corner(i);
+                vertices.insert(vertices.end(), {p.x, p.y, uv[i].x, uv[i].y, q.color.r, q.color.g,
                                                  q.color.b, q.color.a});
             }
         }

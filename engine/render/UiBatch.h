@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +35,8 @@ struct Image {
     ImageIdentity identity;     ///< set by itself; never needs touching
 };
 
-/// One screen-space quad of the UI overlay.
+/// One screen-space quad of the UI overlay: an upright rectangle, turned about `pivot` when
+/// `rotation` is not 0.
 struct UiQuad {
     Vector2 min;                   ///< bottom-left corner, pixels from the screen's bottom-left
     Vector2 max;                   ///< top-right corner, pixels
@@ -42,6 +44,18 @@ struct UiQuad {
     Vector2 uvMax{1, 1};           ///< texture coordinates of `max`
     const Image* image = nullptr;  ///< nullptr draws a solid colour
     Color color{1, 1, 1, 1};       ///< multiplied with the texel
+    float rotation = 0.0f;         ///< radians, counter-clockwise on screen
+    Vector2 pivot{0, 0};           ///< pixels; the point the quad turns about
+
+    /// Corner `i` on screen (0 bottom-left, 1 bottom-right, 2 top-right, 3 top-left), turned.
+    Vector2 Corner(int i) const {
+        const Vector2 p(i == 1 || i == 2 ? max.x : min.x, i >= 2 ? max.y : min.y);
+        if (rotation == 0.0f)
+            return p;
+        const float c = std::cos(rotation), s = std::sin(rotation);
+        const Vector2 d = p - pivot;
+        return {pivot.x + c * d.x - s * d.y, pivot.y + s * d.x + c * d.y};
+    }
 };
 
 /// The UI overlay of one frame: quads drawn in order, after the 3D scene, with alpha blending.

@@ -25,6 +25,7 @@ struct Window::Impl {
     bool mouseDown = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
+    bool textInput = false;  // SDL delivers keyboard text (a phone shows its keyboard)
 
     ~Impl() {
         if (context != nullptr)
@@ -82,9 +83,41 @@ struct Window::Impl {
             p->Release(where);
     }
 
+    static InputSystem* Input() {
+        return Runtime::exists() ? &Runtime::Current().GetOrAdd<InputSystem>() : nullptr;
+    }
+
+    // Keyboard text only while a text field is focused.
+    void FollowTextInput() {
+        InputSystem* input = Input();
+        const bool wanted = input != nullptr && input->textInputWanted();
+        if (wanted == textInput)
+            return;
+        textInput = wanted;
+        if (wanted)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
     void Handle(const SDL_Event& e) {
         WindowPointer* pointer = Pointer();
         switch (e.type) {
+            case SDL_TEXTINPUT:
+                if (InputSystem* input = Input(); input != nullptr && textInput)
+                    input->TypeText(e.text.text);
+                break;
+            case SDL_KEYDOWN: {
+                InputSystem* input = Input();
+                if (input == nullptr || !textInput)
+                    break;
+                const SDL_Keycode key = e.key.keysym.sym;
+                if (key == SDLK_BACKSPACE)
+                    input->PressTextKey(InputSystem::TextKey::Backspace);
+                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+                    input->PressTextKey(InputSystem::TextKey::Submit);
+                break;
+            }
             case SDL_QUIT:
                 quit = true;
                 break;
@@ -233,10 +266,13 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     impl->description = std::string(impl->gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " (" +
                         (renderer != nullptr ? renderer : "unknown renderer") + ")";
     impl->UpdateSize();
+    // SDL starts taking keyboard text on desktops by itself; a focused text field asks for it.
+    SDL_StopTextInput();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
 void Window::PumpEvents() {
+    impl_->FollowTextInput();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0)
         impl_->Handle(e);

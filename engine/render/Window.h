@@ -43,7 +43,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Handles every pending event: pointer, resize, minimise/restore, quit.
+    /// Handles every pending event: pointer, keyboard text for a focused text field, resize,
+    /// minimise/restore, quit.
     void PumpEvents();
     /// Blocks until an event arrives or `timeoutMs` passes, then pumps; for a minimised window.
     void WaitEvents(int timeoutMs);

@@ -533,7 +533,7 @@ bool IntStore::Flush(const std::string& what) {
     pending_.clear();
     if (failing_) {
         failing_ = false;
-        Log::Info("store " + path_.string() + ": saving works again; saved the " +
+        Log::Report("store " + path_.string() + ": saving works again; saved the " +
                   std::to_string(saved) + " change(s) kept for this run");
     }
     if (checkpointDue_)

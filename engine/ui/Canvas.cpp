@@ -19,6 +19,7 @@ HS_DEFINE(Canvas, "Canvas") {
         .Field("_worldCamera", &Canvas::_worldCamera)
         .Field("_planeDistance", &Canvas::_planeDistance)
         .Field("_sortingOrder", &Canvas::_sortingOrder)
+        .Field("_overrideSorting", &Canvas::_overrideSorting)
         .Field("_referenceResolution", &Canvas::_referenceResolution)
         .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight);
 }
@@ -47,6 +48,11 @@ Canvas* Canvas::RootOf(const GameObject* object) {
             root = c;
     }
     return root;
+}
+
+bool Canvas::isLayer() const {
+    const Canvas* root = RootOf(gameObject());
+    return root == this || (root != nullptr && enabled() && _overrideSorting);
 }
 
 bool Canvas::usesCamera() const {
@@ -79,24 +85,57 @@ bool Canvas::ScreenToWorldPoint(Vector2 screen, Vector3& world) const {
     return true;
 }
 
-Rect Canvas::ScreenRect(const RectTransform& rect, bool* flipX, bool* flipY) const {
+Canvas::Placement Canvas::ScreenPlacement(const RectTransform& rect) const {
+    // An overlay's screen is its world plane: the placement changes only with the pose and the
+    // rectangle.
+    RectTransform::ScreenCache& cache = rect.screen_;
+    const bool overlay = !usesCamera();
+    const uint64_t version = rect.transform()->version();
+    const uint64_t generation = LayoutRebuilder::generation();
+    if (overlay && cache.canvas == this && cache.version == version &&
+        cache.generation == generation) {
+        return {cache.rect, cache.rotation, cache.flipX, cache.flipY};
+    }
+    const Placement out = Place(rect);
+    if (overlay)
+        cache = {this, version, generation, out.rect, out.rotation, out.flipX, out.flipY};
+    return out;
+}
+
+Canvas::Placement Canvas::Place(const RectTransform& rect) const {
     Vector3 corners[4];
     rect.GetWorldCorners(corners);
     Vector2 p[4];
     for (int i = 0; i < 4; ++i)
         p[i] = WorldToScreenPoint(corners[i]);
-    // Overlay quads are axis-aligned: a turned rectangle keeps its centre and its edge lengths
-    // (it is drawn upright); a half turn or a negative scale mirrors it.
     const Vector2 across = p[3] - p[0];
     const Vector2 up = p[1] - p[0];
     const Vector2 centre = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
     const Vector2 half(across.magnitude() * 0.5f, up.magnitude() * 0.5f);
-    if (flipX)
-        *flipX = across.x < 0.0f;
-    if (flipY)
-        *flipY = up.y < 0.0f;
-    return Rect::MinMaxRect(centre.x - half.x, centre.y - half.y, centre.x + half.x,
-                            centre.y + half.y);
+    Placement out;
+    out.rect = Rect::MinMaxRect(centre.x - half.x, centre.y - half.y, centre.x + half.x,
+                                centre.y + half.y);
+    // A mirror (negative scale) is a flip of the upright rectangle, then a turn. Half turns
+    // and straight mirrors are drawn as flips alone, so that upright quads stay unturned.
+    const bool mirrored = across.x * up.y - across.y * up.x < 0.0f;
+    Vector2 axis = across;
+    if (mirrored) {
+        out.flipX = across.x < 0.0f;
+        out.flipY = !out.flipX;
+        if (out.flipX)
+            axis = -across;
+    }
+    constexpr float kStraight = 1e-5f;  // |sin| below this counts as no turn
+    const float length = axis.magnitude();
+    if (length <= 0.0f || std::fabs(axis.y) <= kStraight * length) {
+        if (axis.x < 0.0f) {  // a half turn
+            out.flipX = !out.flipX;
+            out.flipY = !out.flipY;
+        }
+        return out;
+    }
+    out.rotation = std::atan2(axis.y, axis.x);
+    return out;
 }
 
 void Canvas::PlaceRoot() {
@@ -128,16 +167,26 @@ void Canvas::Layout() {
     if (!isRootCanvas())
         return;
     PlaceRoot();
+    if (laidOut_ == LayoutRebuilder::generation()) {
+        LayoutRebuilder::RunControllers(*this);
+        if (laidOut_ == LayoutRebuilder::generation())
+            return;
+    }
     LayoutRebuilder::ForceRebuildLayoutImmediate(rectTransform());
+    laidOut_ = LayoutRebuilder::generation();
 }
 
 void Canvas::OnEnable() {
+    static uint64_t opened = 0;
+    openedAt_ = ++opened;
     UiSystem::Get().Add(this);
+    LayoutRebuilder::MarkChanged();  // the tree's root changed
 }
 
 void Canvas::OnDisable() {
     if (UiSystem* ui = UiSystem::Find())
         ui->Remove(this);
+    LayoutRebuilder::MarkChanged();
 }
 
 }  // namespace engine

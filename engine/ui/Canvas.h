@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Rect.h"
@@ -23,8 +25,11 @@ enum class RenderMode {
 /// The root of a UI tree. It sizes its RectTransform to the screen in canvas units: the screen
 /// divided by the scale factor that fits the reference resolution (portrait 1080 x 1920 by
 /// default), matched to the width, the height or between. Canvases draw after the 3D scene:
-/// camera canvases first, then overlays, each by sorting order. A canvas below another canvas
-/// is part of that one's tree.
+/// camera canvases first, then overlays, each by sorting order, and canvases of the same order
+/// in the order they opened (were enabled in an active object), the latest on top. A canvas
+/// below another canvas is part of that one's tree: laid out and drawn with it, unless it
+/// overrides the sorting, when it draws as a layer of its own, ordered like a root canvas
+/// (never under the canvases it lies in, at the same order).
 class Canvas : public Component {
     HS_OBJECT(Canvas, Component)
 
@@ -41,6 +46,14 @@ class Canvas : public Component {
     /// Higher orders draw later (on top) and are hit first.
     int sortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
+    /// A canvas below another draws as its own layer by its sorting order (screens that must
+    /// stack by when they open, whatever their place in the hierarchy).
+    bool overrideSorting() const { return _overrideSorting; }
+    void SetOverrideSorting(bool override) { _overrideSorting = override; }
+    /// True for a root canvas and for an enabled nested canvas that overrides the sorting.
+    bool isLayer() const;
+    /// Rises each time a canvas opens; orders the layers of the same sorting order.
+    uint64_t openedAt() const { return openedAt_; }
     /// Canvas units the layout is made for; both > 0.
     Vector2 referenceResolution() const { return _referenceResolution; }
     void SetReferenceResolution(Vector2 resolution) { _referenceResolution = resolution; }
@@ -64,27 +77,41 @@ class Canvas : public Component {
     /// The point of the canvas plane under a screen point; false when the camera's ray misses
     /// the plane.
     bool ScreenToWorldPoint(Vector2 screen, Vector3& world) const;
-    /// Screen rectangle of a RectTransform of this canvas's tree: its centre and edge lengths
-    /// on screen, upright (a turned rectangle is not turned); `flipX`/`flipY` report a mirror.
-    Rect ScreenRect(const RectTransform& rect, bool* flipX = nullptr, bool* flipY = nullptr) const;
+    /// Where a RectTransform of this canvas's tree lies on screen: the upright rectangle with
+    /// its centre and edge lengths, turned about that centre by `rotation` (radians,
+    /// counter-clockwise), mirrored first where a flip is set (a negative scale).
+    struct Placement {
+        Rect rect;
+        float rotation = 0.0f;
+        bool flipX = false;
+        bool flipY = false;
+    };
+    Placement ScreenPlacement(const RectTransform& rect) const;
+    /// The upright rectangle of ScreenPlacement (what a turned rectangle covers before turning).
+    Rect ScreenRect(const RectTransform& rect) const { return ScreenPlacement(rect).rect; }
 
-    /// Fits the canvas to the current screen and places every rectangle below it.
+    /// Fits the canvas to the current screen and places every rectangle below it; when no
+    /// rectangle changed since the last time, only its fitters and groups run.
     void Layout();
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    Placement Place(const RectTransform& rect) const;
     void PlaceRoot();
 
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> _worldCamera;
     float _planeDistance = 100.0f;
     int _sortingOrder = 0;
+    bool _overrideSorting = false;
     Vector2 _referenceResolution{1080.0f, 1920.0f};
     float _matchWidthOrHeight = 0.0f;
 
     float scaleFactor_ = 1.0f;
+    uint64_t laidOut_ = 0;  // layout generation of the last full pass
+    uint64_t openedAt_ = 0;
 };
 
 }  // namespace engine

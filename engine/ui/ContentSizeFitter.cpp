@@ -4,12 +4,22 @@
 #include "engine/core/Registration.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
 HS_DEFINE(ContentSizeFitter, "ContentSizeFitter") {
     c.Field("_horizontalFit", &ContentSizeFitter::_horizontalFit)
         .Field("_verticalFit", &ContentSizeFitter::_verticalFit);
+}
+
+void ContentSizeFitter::OnEnable() {
+    UiSystem::Get().AddLayoutController(this);
+}
+
+void ContentSizeFitter::OnDisable() {
+    if (UiSystem* ui = UiSystem::Find())
+        ui->RemoveLayoutController(this);
 }
 
 void ContentSizeFitter::Fit() {

@@ -21,6 +21,9 @@ class ContentSizeFitter : public Component {
     /// Sets the rectangle's size on the fitted axes.
     void Fit();
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     FitMode _horizontalFit = FitMode::Unconstrained;
     FitMode _verticalFit = FitMode::Unconstrained;

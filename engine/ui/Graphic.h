@@ -25,6 +25,9 @@ class Graphic : public Component {
         float alpha = 1.0f;     ///< product of the canvas groups above, 0..1
         bool flipX = false;     ///< mirrored by a negative scale
         bool flipY = false;
+        /// Radians, counter-clockwise about the rectangle's centre; the UI system turns the
+        /// quads a graphic adds, so graphics lay themselves out upright.
+        float rotation = 0.0f;
     };
 
     const Color& color() const { return _color; }

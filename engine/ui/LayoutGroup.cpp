@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -63,6 +64,15 @@ Vector2 LayoutGroup::preferredSize() const {
     size.x += _padding.left + _padding.right;
     size.y += _padding.top + _padding.bottom;
     return size;
+}
+
+void LayoutGroup::OnEnable() {
+    UiSystem::Get().AddLayoutController(this);
+}
+
+void LayoutGroup::OnDisable() {
+    if (UiSystem* ui = UiSystem::Find())
+        ui->RemoveLayoutController(this);
 }
 
 void LayoutGroup::Arrange() {

@@ -40,6 +40,9 @@ class LayoutGroup : public Component {
     /// Sizes (when controlling them) and places the children.
     void Arrange();
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 protected:
     RectOffset _padding;
     float _spacing = 0.0f;

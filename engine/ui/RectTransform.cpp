@@ -4,6 +4,7 @@
 #include "engine/core/Registration.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectLayout.h"
 
 namespace engine {
@@ -25,12 +26,27 @@ bool Same(const Vector3& a, const Vector3& b) {
 RectTransform::RectTransform() = default;
 
 void RectTransform::Awake() {
+    LayoutRebuilder::MarkChanged();
     Place();
+}
+
+// Layout groups and fitters see only active children, and a parent's rectangle may appear or go.
+void RectTransform::OnEnable() {
+    LayoutRebuilder::MarkChanged();
+}
+
+void RectTransform::OnDisable() {
+    LayoutRebuilder::MarkChanged();
+}
+
+void RectTransform::OnDestroy() {
+    LayoutRebuilder::MarkChanged();
 }
 
 void RectTransform::CopyFrom(const Component& source) {
     static_cast<const RectTransform&>(source).Sync();
     _anchoredPosition = static_cast<const RectTransform&>(source)._anchoredPosition;
+    LayoutRebuilder::MarkChanged();
 }
 
 void RectTransform::Sync() const {
@@ -46,6 +62,7 @@ void RectTransform::Sync() const {
 void RectTransform::OnTransformParentChanged() {
     // Keep where the Transform now is (world pose kept or local pose kept, as the caller chose).
     // Before the first placement (scene loading) the anchored position from the file wins.
+    LayoutRebuilder::MarkChanged();
     if (!placed_)
         return;
     const Vector3& local = transform()->localPosition();
@@ -70,8 +87,13 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    return RectLayout::LocalRect(RectLayout::Size(parentRect(), _anchorMin, _anchorMax, _sizeDelta),
-                                 _pivot);
+    const uint64_t generation = LayoutRebuilder::generation();
+    if (rectGeneration_ != generation) {
+        rect_ = RectLayout::LocalRect(
+            RectLayout::Size(parentRect(), _anchorMin, _anchorMax, _sizeDelta), _pivot);
+        rectGeneration_ = generation;
+    }
+    return rect_;
 }
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
@@ -85,9 +107,15 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
 
 void RectTransform::SetRootRect(Vector2 size) {
     root_ = true;
+    const Vector2 centre(0.5f, 0.5f);
+    if (_anchorMin == Vector2::zero && _anchorMax == Vector2::zero && _pivot == centre &&
+        _sizeDelta == size) {
+        return;
+    }
     _anchorMin = _anchorMax = Vector2::zero;
-    _pivot = Vector2(0.5f, 0.5f);
+    _pivot = centre;
     _sizeDelta = size;
+    LayoutRebuilder::MarkChanged();
 }
 
 void RectTransform::Place() {
@@ -129,32 +157,47 @@ void RectTransform::PlaceTree() {
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
+    if (anchor == _anchorMin)
+        return;
     Sync();
     _anchorMin = anchor;
+    LayoutRebuilder::MarkChanged();
     PlaceTree();
 }
 
 void RectTransform::SetAnchorMax(Vector2 anchor) {
+    if (anchor == _anchorMax)
+        return;
     Sync();
     _anchorMax = anchor;
+    LayoutRebuilder::MarkChanged();
     PlaceTree();
 }
 
 void RectTransform::SetPivot(Vector2 pivot) {
+    if (pivot == _pivot)
+        return;
     Sync();
     _pivot = pivot;
+    LayoutRebuilder::MarkChanged();
     PlaceTree();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
+    if (placed_ && position == anchoredPosition())
+        return;
     _anchoredPosition = position;
     placed_ = false;  // the new value wins over a direct Transform move
+    LayoutRebuilder::MarkChanged();
     Place();
 }
 
 void RectTransform::SetSizeDelta(Vector2 size) {
+    if (size == _sizeDelta)
+        return;
     Sync();
     _sizeDelta = size;
+    LayoutRebuilder::MarkChanged();
     PlaceTree();
 }
 

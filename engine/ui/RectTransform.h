@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -22,14 +24,15 @@ class RectTransform : public Component {
     Vector2 pivot() const { return _pivot; }
     Vector2 anchoredPosition() const;
     Vector2 sizeDelta() const { return _sizeDelta; }
-    /// Each change re-places this rectangle and the ones below it at once.
+    /// Each change re-places this rectangle and the ones below it at once; setting the value it
+    /// already has does nothing.
     void SetAnchorMin(Vector2 anchor);
     void SetAnchorMax(Vector2 anchor);
     void SetPivot(Vector2 pivot);
     void SetAnchoredPosition(Vector2 position);
     void SetSizeDelta(Vector2 size);
 
-    /// The rectangle in local space (relative to the pivot).
+    /// The rectangle in local space (relative to the pivot); kept until a rectangle changes.
     Rect rect() const;
     /// The parent's rectangle in the parent's local space (empty without a parent rectangle).
     Rect parentRect() const;
@@ -47,10 +50,26 @@ class RectTransform : public Component {
     void SetRootRect(Vector2 size);
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void OnTransformParentChanged() override;
     void CopyFrom(const Component& source) override;
 
 private:
+    friend class Canvas;
+    // Where an overlay canvas last placed it on screen, and for which pose and layout.
+    struct ScreenCache {
+        const void* canvas = nullptr;
+        uint64_t version = 0;
+        uint64_t generation = 0;
+        Rect rect;
+        float rotation = 0.0f;
+        bool flipX = false;
+        bool flipY = false;
+    };
+    mutable ScreenCache screen_;
+
     /// Takes over a direct move of the Transform into the anchored position.
     void Sync() const;
 
@@ -64,6 +83,8 @@ private:
     bool placed_ = false;
     mutable Vector3 placedLocal_;  // local position as last placed or taken over
     Vector2 reference_;            // anchor reference point of the last placement
+    mutable Rect rect_;            // rect() as of layout generation rectGeneration_
+    mutable uint64_t rectGeneration_ = 0;
 };
 
 }  // namespace engine

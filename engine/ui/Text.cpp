@@ -51,8 +51,26 @@ void Text::Populate(const DrawContext& ctx, std::vector<UiQuad>& out) {
     s.alignment = _alignment;
     s.wrap = _horizontalOverflow == HorizontalWrapMode::Wrap;
     s.lineSpacing = _lineSpacing > 0.0f ? _lineSpacing : 1.0f;
-    TextLayout::Build(font.face(), font.atlas(), Decoded(), s, ctx.screenRect, DrawColor(ctx.alpha),
-                      out);
+    const Color color = DrawColor(ctx.alpha);
+    const Rect& r = ctx.screenRect;
+    Built& b = built_;
+    const bool same = b.valid && b.text == _text && b.font == &font &&
+                      b.settings.pixelSize == s.pixelSize && b.settings.alignment == s.alignment &&
+                      b.settings.wrap == s.wrap && b.settings.lineSpacing == s.lineSpacing &&
+                      b.rect.x == r.x && b.rect.y == r.y && b.rect.width == r.width &&
+                      b.rect.height == r.height && b.color.r == color.r && b.color.g == color.g &&
+                      b.color.b == color.b && b.color.a == color.a;
+    if (!same) {
+        b.quads.clear();
+        TextLayout::Build(font.face(), font.atlas(), Decoded(), s, r, color, b.quads);
+        b.valid = true;
+        b.text = _text;
+        b.font = &font;
+        b.settings = s;
+        b.rect = r;
+        b.color = color;
+    }
+    out.insert(out.end(), b.quads.begin(), b.quads.end());
 }
 
 Vector2 Text::preferredSize() const {

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
@@ -59,6 +60,18 @@ private:
 
     mutable std::string decodedFrom_;
     mutable std::u32string decoded_;
+
+    // The quads of the last layout and what it was made from: an unchanged text reuses them.
+    struct Built {
+        bool valid = false;
+        std::string text;
+        const Font* font = nullptr;
+        TextLayout::Settings settings;
+        Rect rect;
+        Color color;
+        std::vector<UiQuad> quads;
+    };
+    Built built_;
 };
 
 }  // namespace engine

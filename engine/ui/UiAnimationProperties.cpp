@@ -12,7 +12,8 @@ namespace {
 template <class T>
 bool BindTo(GameObject& object, AnimatedProperty& out) {
     T* component = object.GetComponent<T>();
-    if (component == nullptr) return false;
+    if (component == nullptr)
+        return false;
     out.owner = component;
     out.target = component;
     return true;
@@ -23,7 +24,8 @@ const bool kRegistered = [] {
     color.name = "color";
     color.components = {"r", "g", "b", "a"};
     color.bind = [](GameObject& object, AnimatedProperty& out) {
-        if (!BindTo<Graphic>(object, out)) return false;
+        if (!BindTo<Graphic>(object, out))
+            return false;
         out.read = [](void* t, float* v) {
             const Color& c = static_cast<Graphic*>(t)->color();
             v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
@@ -39,7 +41,8 @@ const bool kRegistered = [] {
     anchored.name = "anchoredPosition";
     anchored.components = {"x", "y"};
     anchored.bind = [](GameObject& object, AnimatedProperty& out) {
-        if (!BindTo<RectTransform>(object, out)) return false;
+        if (!BindTo<RectTransform>(object, out))
+            return false;
         out.read = [](void* t, float* v) {
             Vector2 p = static_cast<RectTransform*>(t)->anchoredPosition();
             v[0] = p.x, v[1] = p.y;
@@ -54,7 +57,8 @@ const bool kRegistered = [] {
     AnimationPropertyType alpha;
     alpha.name = "alpha";
     alpha.bind = [](GameObject& object, AnimatedProperty& out) {
-        if (!BindTo<CanvasGroup>(object, out)) return false;
+        if (!BindTo<CanvasGroup>(object, out))
+            return false;
         out.read = [](void* t, float* v) { v[0] = static_cast<CanvasGroup*>(t)->alpha(); };
         out.write = [](void* t, const float* v) { static_cast<CanvasGroup*>(t)->SetAlpha(v[0]); };
         return true;

@@ -1,20 +1,36 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Pointer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMesh.h"
 
 namespace engine {
+
+bool UiSystem::RaycastTarget::Contains(Vector2 screen) const {
+    const Rect& r = screenRect;
+    Vector2 p = screen;
+    if (rotation != 0.0f) {
+        // Into the upright rectangle's frame: turn back about its centre.
+        const Vector2 c = r.center();
+        const float cs = std::cos(rotation), sn = std::sin(rotation);
+        const Vector2 d = screen - c;
+        p = {c.x + cs * d.x + sn * d.y, c.y - sn * d.x + cs * d.y};
+    }
+    return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+}
 
 UiSystem& UiSystem::Get() {
     return Runtime::Current().GetOrAdd<UiSystem>();
@@ -63,66 +79,164 @@ void UiSystem::Remove(TextMesh* text) {
     std::erase(worldTexts_, text);
 }
 
+void UiSystem::AddLayoutController(Component* controller) {
+    if (std::find(layoutControllers_.begin(), layoutControllers_.end(), controller) ==
+        layoutControllers_.end()) {
+        layoutControllers_.push_back(controller);
+    }
+}
+
+void UiSystem::RemoveLayoutController(Component* controller) {
+    std::erase(layoutControllers_, controller);
+}
+
 EventSystem* UiSystem::eventSystem() const {
     return eventSystems_.empty() ? nullptr : eventSystems_.front();
 }
 
-std::vector<Canvas*> UiSystem::DrawOrder() const {
-    std::vector<Canvas*> order;
-    for (Canvas* c : canvases_) {
-        if (c->isRootCanvas())
-            order.push_back(c);
+namespace {
+
+struct LayerKey {
+    Canvas* canvas;
+    bool overlay;
+    int order;
+    uint64_t opened;  // the latest opening of this canvas and the canvases it lies in
+    int depth;        // canvases it lies in
+};
+
+LayerKey KeyOf(Canvas* canvas) {
+    LayerKey key{canvas, true, canvas->sortingOrder(), canvas->openedAt(), 0};
+    Canvas* root = canvas;
+    for (const GameObject* g = canvas->gameObject()->parent(); g != nullptr; g = g->parent()) {
+        Canvas* above = g->GetComponent<Canvas>();
+        if (above == nullptr || !above->enabled())
+            continue;
+        key.opened = std::max(key.opened, above->openedAt());
+        ++key.depth;
+        root = above;
     }
-    std::stable_sort(order.begin(), order.end(), [](const Canvas* a, const Canvas* b) {
-        const bool overlayA = !a->usesCamera(), overlayB = !b->usesCamera();
-        if (overlayA != overlayB)
-            return overlayB;
-        return a->sortingOrder() < b->sortingOrder();
+    key.overlay = !root->usesCamera();
+    return key;
+}
+
+// The canvas-group state of the groups above `object`.
+template <class State>
+State StateAbove(const GameObject* object) {
+    std::vector<const GameObject*> chain;
+    for (const GameObject* g = object->parent(); g != nullptr; g = g->parent())
+        chain.push_back(g);
+    State state;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        for (CanvasGroup* group : (*it)->GetComponents<CanvasGroup>()) {
+            if (!group->enabled())
+                continue;
+            if (group->ignoreParentGroups())
+                state = State{};
+            state.alpha *= group->alpha();
+            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
+        }
+    }
+    return state;
+}
+
+}  // namespace
+
+std::vector<Canvas*> UiSystem::DrawOrder() const {
+    std::vector<LayerKey> keys;
+    for (Canvas* c : canvases_) {
+        if (c->isLayer())
+            keys.push_back(KeyOf(c));
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const LayerKey& a, const LayerKey& b) {
+        if (a.overlay != b.overlay)
+            return b.overlay;
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.opened != b.opened)
+            return a.opened < b.opened;
+        return a.depth < b.depth;
     });
+    std::vector<Canvas*> order;
+    order.reserve(keys.size());
+    for (const LayerKey& k : keys)
+        order.push_back(k.canvas);
     return order;
 }
 
-void UiSystem::Visit(GameObject* object, Canvas& canvas, VisitState state,
+void UiSystem::Visit(GameObject* object, Canvas& canvas, const Canvas* layer, VisitState state,
                      std::vector<UiQuad>* quads) {
     if (!object->activeInHierarchy())
         return;
-    for (CanvasGroup* group : object->GetComponents<CanvasGroup>()) {
-        if (!group->enabled())
-            continue;
-        if (group->ignoreParentGroups())
-            state = VisitState{};
-        state.alpha *= group->alpha();
-        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
+    RectTransform* rect = nullptr;
+    bool hasGraphic = false;
+    // Most components here are rectangles and graphics: those are asked first.
+    for (const auto& component : object->components()) {
+        Component* c = component.get();
+        if (auto* r = ComponentCast<RectTransform>(c)) {
+            rect = r;
+        } else if (ComponentCast<Graphic>(c) != nullptr) {
+            hasGraphic = true;
+        } else if (auto* group = ComponentCast<CanvasGroup>(c)) {
+            if (!group->enabled())
+                continue;
+            if (group->ignoreParentGroups())
+                state = VisitState{};
+            state.alpha *= group->alpha();
+            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
+        } else if (auto* nested = ComponentCast<Canvas>(c)) {
+            if (nested != layer && nested->enabled() && nested->overrideSorting())
+                return;  // a layer of its own, drawn in its turn
+        }
     }
-    RectTransform* rect = object->GetComponent<RectTransform>();
-    if (rect != nullptr) {
-        for (Graphic* g : object->GetComponents<Graphic>()) {
+    if (rect != nullptr && hasGraphic) {
+        const Canvas::Placement placed = canvas.ScreenPlacement(*rect);
+        const Vector2 size = rect->rect().size();
+        const float fallback = canvas.scaleFactor();
+        for (const auto& component : object->components()) {
+            auto* g = ComponentCast<Graphic>(component.get());
             // World texts are drawn from the camera's view, not from their rectangle.
-            if (!g->enabled() || ComponentCast<TextMesh>(g) != nullptr)
+            if (g == nullptr || !g->enabled() || ComponentCast<TextMesh>(g) != nullptr)
                 continue;
             Graphic::DrawContext ctx;
-            ctx.screenRect = canvas.ScreenRect(*rect, &ctx.flipX, &ctx.flipY);
-            const Vector2 size = rect->rect().size();
-            const float fallback = canvas.scaleFactor();
+            ctx.screenRect = placed.rect;
+            ctx.flipX = placed.flipX;
+            ctx.flipY = placed.flipY;
+            ctx.rotation = placed.rotation;
             ctx.pixelsPerUnit = {size.x > 0 ? ctx.screenRect.width / size.x : fallback,
                                  size.y > 0 ? ctx.screenRect.height / size.y : fallback};
             ctx.alpha = state.alpha;
             if (g->raycastTarget() && state.blocksRaycasts)
-                targets_.push_back({g, ctx.screenRect});
+                targets_.push_back({g, ctx.screenRect, ctx.rotation});
             if (quads != nullptr) {
+                const size_t first = quads->size();
                 Runtime::Guard("Populate", g, [&] { g->Populate(ctx, *quads); });
+                if (ctx.rotation != 0.0f) {
+                    for (size_t i = first; i < quads->size(); ++i) {
+                        (*quads)[i].rotation = ctx.rotation;
+                        (*quads)[i].pivot = ctx.screenRect.center();
+                    }
+                }
             }
         }
     }
     for (const auto& child : object->children())
-        Visit(child.get(), canvas, state, quads);
+        Visit(child.get(), canvas, layer, state, quads);
 }
 
 void UiSystem::Collect(std::vector<UiQuad>* quads) {
     targets_.clear();
-    for (Canvas* canvas : DrawOrder()) {
-        Runtime::Guard("Layout", canvas, [&] { canvas->Layout(); });
-        Visit(canvas->gameObject(), *canvas, VisitState{}, quads);
+    const std::vector<Canvas*> layers = DrawOrder();
+    for (Canvas* canvas : layers) {
+        if (canvas->isRootCanvas())
+            Runtime::Guard("Layout", canvas, [&] { canvas->Layout(); });
+    }
+    for (Canvas* layer : layers) {
+        Canvas* root = Canvas::RootOf(layer->gameObject());
+        if (root == nullptr)
+            continue;
+        const VisitState state =
+            root == layer ? VisitState{} : StateAbove<VisitState>(layer->gameObject());
+        Visit(layer->gameObject(), *root, layer, state, quads);
     }
 }
 
@@ -133,12 +247,9 @@ void UiSystem::Layout() {
 std::vector<Graphic*> UiSystem::RaycastAll(Vector2 screen) const {
     std::vector<Graphic*> hits;
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
-        const Rect& r = it->screenRect;
         Graphic* g = it->graphic.get();
-        if (g != nullptr && screen.x >= r.xMin() && screen.x <= r.xMax() && screen.y >= r.yMin() &&
-            screen.y <= r.yMax()) {
+        if (g != nullptr && it->Contains(screen))
             hits.push_back(g);
-        }
     }
     return hits;
 }
@@ -160,11 +271,31 @@ void UiSystem::Build(UiBatch& batch) {
     Collect(&batch.quads);
 }
 
+void UiSystem::SetFocusedField(InputField* field) {
+    InputField* previous = focusedField_.get();
+    focusedField_.Reset(field);
+    if (previous != nullptr && previous != field)
+        previous->DeactivateInputField();
+}
+
 void UiSystem::BeginFrame() {
     Layout();
+    if (InputField* field = focusedField(); field != nullptr && Pointer::down()) {
+        const Graphic* hit = Raycast(Pointer::position());
+        const GameObject* g = hit != nullptr ? hit->gameObject() : nullptr;
+        while (g != nullptr && g != field->gameObject())
+            g = g->parent();
+        if (g == nullptr)
+            Runtime::Guard("DeactivateInputField", field, [&] { field->DeactivateInputField(); });
+    }
     if (EventSystem* events = eventSystem()) {
         Runtime::Guard("EventSystem", events, [&] { events->Process(); });
     }
+    InputSystem& input = Runtime::Current().GetOrAdd<InputSystem>();
+    if (InputField* field = focusedField()) {
+        Runtime::Guard("InputField", field, [&] { field->Type(input.textEvents()); });
+    }
+    input.SetTextInputWanted(focusedField() != nullptr);
 }
 
 }  // namespace engine

@@ -11,19 +11,26 @@
 namespace engine {
 
 class Canvas;
+class Component;
 class EventSystem;
 class GameObject;
 class Graphic;
+class InputField;
 class TextMesh;
 
 /// The UI subsystem. At the start of each frame (after input) it lays out every canvas, lists
-/// what the pointer can hit and lets the event system deliver pointer events; in the render
+/// what the pointer can hit, lets the event system deliver pointer events and the focused
+/// text field take the typing (a press outside the field ends its edit first); in the render
 /// phase it lays out again and adds to the overlay the world texts, then every canvas.
 class UiSystem : public Subsystem {
 public:
     struct RaycastTarget {
         Ref<Graphic> graphic;
-        Rect screenRect;  ///< pixels
+        Rect screenRect;        ///< pixels, upright
+        float rotation = 0.0f;  ///< radians, counter-clockwise about the rectangle's centre
+
+        /// True when `screen` lies on the turned rectangle (edges included).
+        bool Contains(Vector2 screen) const;
     };
 
     /// The current Runtime's UI system (added on first use, with the input and render systems).
@@ -40,10 +47,18 @@ public:
     void Remove(EventSystem* system);
     void Add(TextMesh* text);
     void Remove(TextMesh* text);
+    /// Content size fitters and layout groups, run on every layout.
+    void AddLayoutController(Component* controller);
+    void RemoveLayoutController(Component* controller);
+    const std::vector<Component*>& layoutControllers() const { return layoutControllers_; }
     /// The first enabled event system, or null (then the UI gets no pointer events).
     EventSystem* eventSystem() const;
+    /// The text field that takes typing, or null. Focusing one ends the edit of the last.
+    InputField* focusedField() const { return focusedField_.get(); }
+    void SetFocusedField(InputField* field);
 
-    /// Root canvases in draw order: camera canvases, then overlays, each by sorting order.
+    /// Canvas layers (root canvases and nested ones that override the sorting) in draw order:
+    /// camera canvases, then overlays, each by sorting order, then by when they opened.
     std::vector<Canvas*> DrawOrder() const;
     /// Lays out every canvas and rebuilds the raycast list.
     void Layout();
@@ -65,13 +80,16 @@ private:
         float alpha = 1.0f;
         bool blocksRaycasts = true;
     };
-    void Visit(GameObject* object, Canvas& canvas, VisitState state, std::vector<UiQuad>* quads);
+    void Visit(GameObject* object, Canvas& canvas, const Canvas* layer, VisitState state,
+               std::vector<UiQuad>* quads);
     void Collect(std::vector<UiQuad>* quads);
 
     std::vector<Canvas*> canvases_;
     std::vector<EventSystem*> eventSystems_;
     std::vector<TextMesh*> worldTexts_;
+    std::vector<Component*> layoutControllers_;
     std::vector<RaycastTarget> targets_;
+    Ref<InputField> focusedField_;
 };
 
 }  // namespace engine

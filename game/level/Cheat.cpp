@@ -41,6 +41,10 @@ bool ParseIndex(std::string_view text, int& out) {
 }  // namespace
 
 void Cheat::LevelGo() {
+    if (!number) {
+        engine::Log::Warning("Cheat: no number field is set");
+        return;
+    }
     const std::string& text = number->text();
     int index = 0;
     if (!ParseIndex(text, index) || index < kFirstLevel || index > kLastLevel ||

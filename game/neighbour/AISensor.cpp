@@ -6,7 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshFilter.h"
 #include "game/neighbour/LayerNames.h"
+#include "game/neighbour/MeshTools.h"
 
 namespace New_Logic::Entity::AI {
 
@@ -18,14 +20,21 @@ HS_DEFINE(AISensor, "AISensor") {
         .Field("scanFrequency", &AISensor::scanFrequency)
         .Field("scanLayers", &AISensor::scanLayers)
         .Field("occlusionLayers", &AISensor::occlusionLayers)
+        .Field("_view", &AISensor::_view)
         .Method("Scan", &AISensor::Scan)
         .Method("UpdateDistance", &AISensor::UpdateDistance)
         .Method("UpdateAngle", &AISensor::UpdateAngle);
 }
 
+AISensor::~AISensor() = default;
+
 void AISensor::Start() {
     // Frequency 0 gives an infinite interval: one scan on the first tick, then none.
     scanInterval = 1.0f / static_cast<float>(scanFrequency);
+    mesh = MeshTools::CreateWedgeMesh(distance, angle, height);
+    if (engine::MeshFilter* view = _view.get()) {
+        view->SetSharedMesh(mesh.get());
+    }
 }
 
 void AISensor::Update() {

@@ -2,16 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 class Collider;
-}
+class MeshFilter;
+}  // namespace engine
 
 namespace New_Logic::Entity::AI {
 
@@ -22,6 +25,8 @@ class AISensor : public engine::Behaviour {
     HS_OBJECT(AISensor, engine::Behaviour)
 
     static constexpr int kBufferSize = 50;
+
+    ~AISensor() override;
 
     float Distance() const { return distance; }
     float Angle() const { return angle; }
@@ -65,6 +70,10 @@ private:
     int32_t scanFrequency = 30;
     int scanLayers = 0;
     int occlusionLayers = 0;
+    // Shows the cone in play, when given: the wedge goes into this filter.
+    engine::Ref<engine::MeshFilter> _view;
+    // The wedge of `distance`, `angle` and `height`, built at the first-frame call.
+    std::unique_ptr<engine::Mesh> mesh;
 
     std::vector<engine::Ref<engine::GameObject>> objectsInSight;
     std::array<engine::Collider*, kBufferSize> colliders{};

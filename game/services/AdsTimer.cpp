@@ -32,6 +32,11 @@ void AdsTimer::Tick(float val) {
     }
 }
 
+void AdsTimer::ResetForNewRun() {
+    Timer = 0.0f;
+    Finished = false;
+}
+
 void AdsTimer::Reset() {
     Timer = 0.0f;
 }

@@ -18,6 +18,10 @@ class AdsTimer : public engine::Behaviour {
     void Start() override;
     void Update() override;
 
+    // Back to a fresh app run's state (nothing counted, the gate closed), for tools that play
+    // several runs in one process.
+    static void ResetForNewRun();
+
     // Adds `val` seconds while the gate is closed.
     void Tick(float val);
     void Reset();

@@ -14,6 +14,10 @@ metre; columns run along +x, rows run toward the camera (-z). The legend:
 Storey 1 is drawn in the same coordinates as storey 0: its cells become a raised floor 2.4 m up
 on a solid plinth; the 'S' block on storey 0 is a ramp whose high end meets it.
 
+`facing: DEG` turns the player at the start; `overview: on` ends the game on a fixed shot of the
+whole house. On the entity line every room of storey 0 with switchable furniture or a waypoint
+gets a room volume.
+
     python3 tools/levels/build_levels.py          # writes assets/scenes/Level1..10.json
     python3 tools/levels/build_levels.py --check  # fails when a written scene is out of date
 """
@@ -47,7 +51,7 @@ SOLID_LAYER = 7
 
 WALLS = "#w"
 # Decorations with a solid body and how many cells they reach to each side of their own.
-SOLID_DECOR = {"O": 1, "T": 1, "B": 1, "V": 1, "C": 0}
+SOLID_DECOR = {"O": 1, "T": 1, "B": 1, "V": 1, "C": 0, "K": 1, "H": 1}
 FLOORISH = ".PdzS123456789"
 
 
@@ -199,6 +203,8 @@ class SceneWriter:
         self.ids = set()
         self.counted = 0
         self.kinds = set()
+        # Switchable furniture of storey 0: (column, row, scene id, catalog entry).
+        self.room_items = []
 
     def uid(self, base):
         n = 1
@@ -463,6 +469,13 @@ class SceneWriter:
                                     r(position[2] - math.cos(a) * shift)]
                     obj = {"prefab": entry["prefab"], "id": self.uid(entry["id"]),
                            "transform": {"position": position, "rotation": [0, yaw, 0]}}
+                    if entry.get("struck") and self.plan.get("line", "level") == "level":
+                        # An uncounted piece the bat player's breaker swings at: its doors and
+                        # drawers stand on the breakables' layer, and their flying pieces are
+                        # what the camera's volume shrinks away.
+                        obj["overrides"] = [{"target": t, "layer": BREAKABLE_LAYER} for t in entry["struck"]]
+                    if storey == 0 and ("room" in entry or "roomMultiply" in entry):
+                        self.room_items.append((c, rr, obj["id"], entry))
                     if entry["counted"]:
                         self.counted += entry.get("pieces", 1)
                         self.kinds.add(entry["kind"])
@@ -568,15 +581,20 @@ class SceneWriter:
                              "components": [{"type": "Light", "fields": {"intensity": 0.85,
                                                                          "shadowStrength": 0.55}}]})
         level_name = "Level %d" % self.index
+        # The bat player is an entity of his own: his bat's hits name him, so debris flies away
+        # from him, and loose debris he walks into is shoved aside.
         self.objects.append({
             "prefab": "prefabs/player/BatPlayer.json", "id": "player",
             "transform": {"position": start, "rotation": [0, int(self.plan.get("facing", "0")), 0]},
-            "components": [{"type": "InvisibleLogic"}],
-            "overrides": [{"component": "PlayerMoverInput", "fields": {"LevelName": level_name}}]})
+            "components": [{"type": "InvisibleLogic"}, {"type": "EntityStats", "fields": {"_maxHealth": 1}},
+                           {"type": "CharacterMover", "fields": {"_pushStrength": 2}}, {"type": "IgnoreOutline"}],
+            "overrides": [{"component": "PlayerMoverInput", "fields": {"LevelName": level_name}},
+                          {"target": "bat", "component": "Damagable", "fields": {
+                              "_entity": {"ref": "player", "component": "CharacterMover"}}}]})
         self.objects.append({
             "prefab": "prefabs/player/RiflePlayer.json", "id": "shooter", "active": False,
             "transform": {"position": start},
-            "components": [{"type": "InvisibleLogic"}],
+            "components": [{"type": "InvisibleLogic"}, {"type": "IgnoreOutline"}],
             "overrides": [{"component": "PlayerMoverInput", "fields": {"LevelName": level_name}}]})
 
         wp = {"id": "waypoints", "name": "Waypoints", "children": []}
@@ -588,6 +606,7 @@ class SceneWriter:
         self.objects.append({
             "prefab": self.catalog["neighbour"], "id": "neighbour",
             "transform": {"position": first},
+            "components": [{"type": "IgnoreOutline"}],
             "overrides": [
                 {"component": "EnemyMoverLogic", "fields": {
                     "_path": [{"ref": "wp%d" % (i + 1)} for i in range(len(points))],
@@ -653,7 +672,8 @@ class SceneWriter:
         self.objects.insert(2, {
             "id": "pooler", "name": "ObjectPooler",
             "components": [{"type": "ObjectPooler", "fields": {"Pools": [
-                {"Tag": "Reward", "Template": {"asset": "prefabs/ui/RewardLabel.json"}, "Size": 10}]}}]})
+                {"Tag": "Reward", "Template": {"asset": "prefabs/ui/RewardLabel.json"}, "Size": 10}] + ([
+                {"Tag": "Bullet", "Template": {"asset": "prefabs/entity/Bullet.json"}, "Size": 6}] if entity else [])}}]})
         self.objects.append(self.entity_wiring() if entity else {
             "id": "listeners", "name": "Level Wiring",
             "components": [
@@ -688,11 +708,20 @@ class SceneWriter:
                 {"prefab": "prefabs/level/Tutor.json", "id": "tutor"},
                 {"prefab": "prefabs/level/FinalScreen.json", "id": "final"},
                 {"prefab": "prefabs/level/LoadImage.json", "id": "loadImage"}]})
+        # The cheat panel is a canvas of its own; it switches itself off outside debug builds.
+        self.objects.append({"prefab": "prefabs/ui/CheatPanel.json", "id": "cheat"})
+        # The entity line offers no rifle, so no rewarded ad there grants anything to announce.
+        ads = {"_onRewardedLoaded": {"asset": "prefabs/ui/events/RewardedLoaded.json"}}
+        if not entity:
+            ads["_onRewardedGranted"] = {"asset": "prefabs/ui/events/RewardedGranted.json"}
         self.objects.append({"id": "services", "name": "Services", "components": [
-            {"type": "AdsManager", "fields": {
-                "_onRewardedGranted": {"asset": "prefabs/ui/events/RewardedGranted.json"},
-                "_onRewardedLoaded": {"asset": "prefabs/ui/events/RewardedLoaded.json"}}},
-            {"type": "AnalyticsEventsHandler"}]})
+            {"type": "AdsManager", "fields": ads},
+            {"type": "AnalyticsEventsHandler"},
+            # A caught player is reported with the house he was caught in.
+            {"type": "GameEventListener", "fields": {
+                "Event": {"asset": "events/OnGameLoose.json"},
+                "Response": [{"target": {"ref": "services", "component": "AnalyticsEventsHandler"},
+                              "method": "Dead", "argument": self.index}]}}]})
         self.objects.append({"id": "timer", "name": "AdsTimer", "tag": "Timer",
                              "components": [{"type": "AdsTimer"}]})
         self.objects.append({"id": "events", "name": "EventSystem",
@@ -700,6 +729,55 @@ class SceneWriter:
         self.objects.append({"id": "resources", "name": "ResourceManager",
                              "components": [{"type": "ResourceManager", "fields": {
                                  "Resources": {"asset": "data/ResourceData.json"}}}]})
+
+    def overview(self):
+        """At the end of the game the view cuts to a fixed perspective shot of the whole house,
+        taken from the "CameraPosition" marker, so the player sees what is left of it. The shot
+        is a second camera drawn over the follow camera, switched on by the game-ended channel."""
+        cols = len(self.plan.storeys[0][0])
+        rows = len(self.plan.storeys[0])
+        pitch, fov = 58.0, 40.0
+        aspect = 9 / 16
+        half_width = math.atan(math.tan(math.radians(fov / 2)) * aspect)
+        distance = (cols / 2 + 1) / math.tan(half_width)
+        centre = [(cols - 1) / 2, 0.0, -(rows - 1) / 2]
+        a = math.radians(pitch)
+        self.objects.append({"id": "cameraPosition", "name": "CameraPosition",
+                             "transform": {"position": [r(centre[0]), r(distance * math.sin(a)),
+                                                        r(centre[2] - distance * math.cos(a))],
+                                           "rotation": [pitch, 0, 0]}})
+        self.objects.append({
+            "id": "overview", "name": "Overview",
+            "components": [{"type": "Animation", "fields": {
+                "clip": {"asset": "prefabs/level/anim/OverviewOn.clip.json"}, "playAutomatically": False}},
+                           {"type": "GameEventListener", "fields": {
+                               "Event": {"asset": "events/OnGameEnded.json"},
+                               "Response": [{"target": {"ref": "overview", "component": "Animation"}, "method": "Play"}]}}],
+            "children": [{"id": "overviewCamera", "name": "Overview Camera", "active": False, "components": [
+                {"type": "Camera", "fields": {"orthographic": False, "fieldOfView": fov, "nearClipPlane": 0.3,
+                                              "farClipPlane": r(distance * 2), "depth": 1,
+                                              "backgroundColor": "#9ed4f0", "clearFlags": 1}},
+                {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.1, 0.1, 0.1]}},
+                {"type": "AudioSource", "fields": {"_playOnAwake": False}},
+                {"type": "PlayerCamera", "fields": {
+                    "_camera": {"ref": "overviewCamera", "component": "Camera"}, "_player": {"ref": "player"},
+                    "_audioSource": {"ref": "overviewCamera", "component": "AudioSource"}}},
+                {"type": "Camera3d", "fields": {"cameraKakVGta": True}}]}]})
+
+    def idle_hint(self):
+        """The pulse that points at what is left to smash once the player idles: a hit puts it
+        out and restarts the wait, the end of the game puts it out for good, and hiding holds
+        it until the player comes out (the hide buttons)."""
+        def listen(event, method):
+            return {"type": "GameEventListener", "fields": {
+                "Event": {"asset": event},
+                "Response": [{"target": {"ref": "hint", "component": "BreakableOutliner"}, "method": method}]}}
+        components = [{"type": "BreakableOutliner", "fields": {"_outlineDelay": 4}},
+                      listen("events/OnBreakableDestroyed.json", "HandleDestroyed"),
+                      listen("events/OnGameEnded.json", "StopTimer")]
+        if self.plan.get("line", "level") == "entity":
+            components.append(listen("prefabs/entity/events/OnBeginHideIn.json", "StopTimer"))
+        self.objects.append({"id": "hint", "name": "Idle hint", "components": components})
 
     def build(self):
         line = self.plan.get("line", "level")
@@ -709,9 +787,13 @@ class SceneWriter:
         self.build_furniture()
         if line == "entity":
             self.build_entity_line()
+            self.add_rooms()
         else:
             self.build_level_line()
+        if self.plan.get("overview", "off") == "on":
+            self.overview()
         self.build_spine(entity=line == "entity")
+        self.idle_hint()
         return {"objects": self.objects}
 
     # ---- the entity line --------------------------------------------------------------------
@@ -721,27 +803,96 @@ class SceneWriter:
         return {"prefab": "prefabs/level/CameraRig.json", "id": "camera",
                 "transform": {"position": cam_pos, "rotation": [CAMERA_PITCH, 0, 0]},
                 "components": components,
+                # No loose piece of the entity line lies on the breakables' layer, and the
+                # volume would swallow the bat's gusts around the player: it is switched off.
                 "overrides": [{"component": "PlayerCamera", "fields": {
-                    "_player": {"ref": "player"}, "_revardKalash": {"ref": "hud/kalash"}}}]}
+                    "_player": {"ref": "player"}, "_revardKalash": {"ref": "hud/kalash"}}},
+                              {"component": "BoxCollider", "enabled": False}]}
+
+    def add_rooms(self):
+        """A trigger volume over each room of storey 0: its switchable furniture reacts to the
+        player's weapon only while he is in the room, and the first time he walks into a room
+        the neighbour patrols, a kick sounds from there."""
+        g0 = self.plan.storeys[0]
+        start = self.find("P", storeys=(0,))
+        patrolled = {(c, rr) for (_, c, rr, _) in self.find("123456789", storeys=(0,))}
+        holder = {"id": "rooms", "name": "Rooms", "children": []}
+        for n, cells in enumerate(self.rooms(g0, None)):
+            cells = {(c, rr) for (c, rr) in cells if cell_at(g0, c, rr) != "d"}
+
+            def refs(key):
+                return [{"ref": ("%s/%s" % (id, inner)) if inner else id, "component": component}
+                        for (c, rr, id, entry) in self.room_items if (c, rr) in cells
+                        for (inner, component) in entry.get(key, [])]
+            content, multiply = refs("room"), refs("roomMultiply")
+            kicks = bool(cells & patrolled)
+            if not content and not multiply and not kicks:
+                continue
+            id = self.uid("roomZone")
+            c0, c1 = min(c for c, _ in cells), max(c for c, _ in cells)
+            r0, r1 = min(rr for _, rr in cells), max(rr for _, rr in cells)
+            # A low slab the player's feet stand in: the strike's gusts fly over it.
+            components = [{"type": "BoxCollider", "fields": {
+                "isTrigger": True, "center": [0, 0.2, 0], "size": [c1 - c0 + 1, 0.4, r1 - r0 + 1]}}]
+            if content or multiply:
+                components.append({"type": "RoomContent", "fields": {
+                    "_roomContent": content, "_multiplyContent": multiply,
+                    "isActivate": any((c, rr) in cells for (_, c, rr, _) in start)}})
+            if kicks:
+                components += [{"type": "AudioSource", "fields": {"_playOnAwake": False}},
+                               {"type": "Enter", "fields": {"_audioSource": {"ref": id, "component": "AudioSource"}}}]
+            holder["children"].append({"id": id, "name": "Room %d" % (n + 1),
+                                       "transform": {"position": [r((c0 + c1) / 2), 0, r(-(r0 + r1) / 2)]},
+                                       "components": components})
+        self.objects.append(holder)
 
     def build_entity_line(self):
         start = self.player_start()
         points = self.waypoints()
         n = self.plan.options("neighbour")
         ortho = 8.5
+        # At the end of the game the view blends to perspective; half-way the rig hands over to
+        # a close shot in front of the player, and once the blend is done that shot is shown.
         self.objects.append(self.camera(start, [
-            {"type": "MatrixBlender", "fields": {"camera": {"ref": "camera", "component": "Camera"}}},
+            {"type": "MatrixBlender", "fields": {
+                "camera": {"ref": "camera", "component": "Camera"},
+                "OnComplete": [{"target": {"ref": "closeUp", "component": "Animation"}, "method": "Play"}]}},
             {"type": "PerspectiveSwitcher", "fields": {
                 "camera": {"ref": "camera", "component": "Camera"}, "_duration": 1.5, "fov": 50,
-                "near": 0.3, "far": 80, "orthographicSize": ortho}}]))
+                "near": 0.3, "far": 80, "orthographicSize": ortho}},
+            {"type": "CameraSwitch", "fields": {
+                "_ortoCam": {"ref": "camera", "component": "Camera"},
+                "_ortoVcam": {"ref": "vcamFar", "component": "VirtualCamera"},
+                "_blender": {"ref": "camera", "component": "MatrixBlender"},
+                "_perspectiveVcam": {"ref": "vcamClose", "component": "VirtualCamera"}}}]))
+        self.objects.append({
+            "id": "closeUp", "name": "Close-up",
+            "components": [{"type": "Animation", "fields": {
+                "clip": {"asset": "prefabs/level/anim/CloseUpOn.clip.json"}, "playAutomatically": False}}],
+            "children": [{"id": "closeUpCamera", "name": "Close-up Camera", "active": False, "components": [
+                {"type": "Camera", "fields": {"orthographic": False, "fieldOfView": 45, "nearClipPlane": 0.3,
+                                              "farClipPlane": 80, "depth": 1, "backgroundColor": "#9ed4f0",
+                                              "clearFlags": 1}},
+                {"type": "CameraBrain"}]}]})
         self.objects.append({"id": "sun", "name": "Directional Light",
                              "transform": {"rotation": [55, -35, 0]},
                              "components": [{"type": "Light", "fields": {"intensity": 0.85,
                                                                          "shadowStrength": 0.55}}]})
         # The entity player stands on his controller's centre, a metre above the floor.
+        far = [r(v - w) for v, w in zip(camera_position(start), start)]
+        # His sensor looks the way he faces: a start facing the camera keeps the furniture
+        # beside the start out of his strike until he first moves.
         self.objects.append({
             "prefab": "prefabs/entity/EntityPlayer.json", "id": "player", "name": "Player",
-            "transform": {"position": [start[0], r(start[1] + 1), start[2]]},
+            "transform": {"position": [start[0], r(start[1] + 1), start[2]],
+                          "rotation": [0, int(self.plan.get("facing", "0")), 0]},
+            "components": [{"type": "IgnoreOutline"}],
+            # The rig's two views of him: the follow camera's and a close one from in front.
+            "children": [
+                {"id": "vcamFar", "name": "Far view", "transform": {"position": far, "rotation": [CAMERA_PITCH, 0, 0]},
+                 "components": [{"type": "VirtualCamera", "fields": {"priority": 3, "fieldOfView": 50}}]},
+                {"id": "vcamClose", "name": "Close view", "transform": {"position": [0, 1.6, 3.6], "rotation": [22, 180, 0]},
+                 "components": [{"type": "VirtualCamera", "fields": {"priority": 0, "fieldOfView": 45}}]}],
             "overrides": [{"component": "PlayerBehaviour", "fields": {"LevelName": "Level %d" % self.index}},
                           {"component": "PlayerInput", "fields": {
                 "_joystick": {"ref": "joystick", "component": "Joystick"},
@@ -756,6 +907,7 @@ class SceneWriter:
         self.objects.append({
             "prefab": "prefabs/entity/Neighbour.json", "id": "neighbour", "name": "Neighbour",
             "transform": {"position": points[0]},
+            "components": [{"type": "IgnoreOutline"}],
             "overrides": [
                 {"component": "NeighborPrototypeBehaviour", "fields": {
                     "_waypointContainer": {"ref": "route", "component": "WaypointContainer"},
@@ -776,8 +928,6 @@ class SceneWriter:
                                {"type": "MeshRenderer", "fields": {"materials": [{"asset": "prefabs/player/meshes/Wood.json"}]}},
                                {"type": "Animation", "fields": {"clip": {"asset": "prefabs/level/anim/PickupSpin.clip.json"},
                                                                 "playAutomatically": True}}]})
-        self.objects.append({"id": "hint", "name": "Idle hint",
-                             "components": [{"type": "BreakableOutliner", "fields": {"_outlineDelay": 4}}]})
 
     def entity_wiring(self):
         def listen(event, *calls):
@@ -803,7 +953,19 @@ class SceneWriter:
                    call("player", "PlayerAttackBehaviour", "OnPickupWeapon"),
                    call("player", "PlayerBehaviour", "OnGetWeapon"),
                    call("player", "PlayerAttackBehaviour", "SetWeapon", {"ref": "player/bat"})),
-            listen(ev + "OnHitPlayer.json", call("player", "PlayerBehaviour", "OnHitPlayer"))]}
+            listen(ev + "OnHitPlayer.json", call("player", "PlayerBehaviour", "OnHitPlayer")),
+            # What the neighbour is up to shows over his head; spotting the player rings out.
+            listen(ev + "OnPlayerDetected.json", call("neighbour/marksAlert", "Animation", "Play"),
+                   call("neighbour/alarm", "AudioSource", "Play")),
+            listen(ev + "OnPlayerLost.json", call("neighbour/marksSearch", "Animation", "Play")),
+            listen(ev + "OnReturnPatrol.json", call("neighbour/marks", "Animation", "Play")),
+            # The strike exists only while an attack plays, and leaves a trail.
+            listen(ev + "OnSwingStart.json", call("player/trail", "ParticleSystem", "Play"),
+                   call("player/swingOn", "Animation", "Play")),
+            listen(ev + "OnSwingEnd.json", call("player/trail", "ParticleSystem", "Stop", False)),
+            listen(ev + "OnWeaponOff.json", call("player/swingOff", "Animation", "Play")),
+            # Broken furniture leaves room to walk: the neighbour's mesh follows.
+            listen("events/OnBreakableDestroyed.json", call("navmesh", "NavMeshBaker", "Bake"))]}
 
     def joystick(self):
         return {"id": "joystick", "name": "Joystick", "components": [
@@ -824,12 +986,22 @@ class SceneWriter:
                  {"target": {"ref": id, "component": "Button"}, "method": "SetInteractable", "argument": False}]
         if hide:
             calls.append({"target": {"ref": "leaveButton", "component": "Button"}, "method": "SetInteractable", "argument": True})
+            # Nothing in the player raises the hide-in channel: the button does.
+            calls.append({"target": {"ref": id, "component": "GameEventInvoker"}, "method": "InvokeEvent",
+                          "argument": {"asset": "prefabs/entity/events/OnBeginHideIn.json"}})
+        else:
+            calls.append({"target": {"ref": "hint", "component": "BreakableOutliner"}, "method": "StartTimer"})
+            # The player stands up out of the closet when the way-out clip has played.
+            calls.append({"target": {"ref": id, "component": "DelayFX"}, "method": "Play"})
         x = 200 if hide else -200
         return {"id": id, "name": name, "components": [
             {"type": "RectTransform", "fields": {"_anchorMin": [0 if hide else 1, 0], "_anchorMax": [0 if hide else 1, 0],
                                                  "_anchoredPosition": [x, 110], "_sizeDelta": [300, 130]}},
             {"type": "UiImage", "fields": {"_color": "#2b3142e6", "_cornerRadius": 40}},
-            {"type": "Button", "fields": {"_interactable": False, "_onClick": calls}}],
+            {"type": "Button", "fields": {"_interactable": False, "_onClick": calls}}]
+            + ([{"type": "GameEventInvoker"}] if hide else [
+                {"type": "DelayFX", "fields": {"_delay": 0.55, "OnComplete": [
+                    {"target": {"ref": "player", "component": "PlayerBehaviour"}, "method": "FinishHideOut"}]}}]),
             "children": [{"id": id + "Label", "name": "Label", "components": [
                 {"type": "RectTransform", "fields": {"_anchorMin": [0, 0], "_anchorMax": [1, 1], "_sizeDelta": [0, 0]}},
                 {"type": "Text", "fields": {"_text": caption, "_fontSize": 52, "_fontStyle": 1, "_alignment": 4,
@@ -876,6 +1048,29 @@ def part_renderer(kind, material):
             {"type": "MeshRenderer", "fields": {"materials": [furniture_material(material)]}}]
 
 
+def decoration(decor, parts):
+    """What of a piece stays where it stood when it breaks: the parts listed under "stay" take
+    the scorched material, the "swap" parts (a flame, a lit screen) give way to the "after"
+    parts (embers, a dead screen). No physics: these never fly."""
+    def model(part, id):
+        pname, kind, psize, ppos, pmat = part[:5]
+        prot = part[5] if len(part) > 5 else [0, 0, 0]
+        return {"id": id, "name": pname, "transform": {"position": ppos, "rotation": prot, "scale": psize},
+                "components": part_renderer(kind, pmat)}
+    by_name = {p[0]: p for p in parts}
+    stay = [model(by_name[n], "stay%d" % i) for i, n in enumerate(decor["stay"])]
+    lit = [model(by_name[n], "lit%d" % i) for i, n in enumerate(decor["swap"])]
+    out = [model(p, "out%d" % i) for i, p in enumerate(decor["after"])]
+    return {"id": "decor", "name": "Decor",
+            "components": [{"type": "BreakableDecoration", "fields": {
+                "_parentObject": {"ref": "root", "component": "BreakableObject"},
+                "_materialAfterExplode": furniture_material(decor["material"]),
+                "_partsToExplode": [{"ref": m["id"], "component": "MeshRenderer"} for m in stay],
+                "_standartModel": {"ref": "lit"}, "_cuttedModel": {"ref": "out"}}}],
+            "children": stay + [{"id": "lit", "name": "Lit", "children": lit},
+                                {"id": "out", "name": "Out", "active": False, "children": out}]}
+
+
 def furniture_prefab(name, spec, seed):
     """A counted piece: an intact model with one solid box, a cracked model of loose pieces
     that fly apart when the last hit lands, and a tall trigger that the bat's strike meets."""
@@ -888,8 +1083,12 @@ def furniture_prefab(name, spec, seed):
     intact = []
     cut = []
     groups = {}
+    decor = spec.get("decor")
+    fixed = set(decor["stay"] + decor["swap"]) if decor else set()
     for index, part in enumerate(parts):
         pname, kind, psize, ppos, pmat = part[:5]
+        if pname in fixed:
+            continue
         prot = part[5] if len(part) > 5 else [0, 0, 0]
         intact.append({"name": pname, "transform": {"position": ppos, "rotation": prot, "scale": psize},
                        "components": part_renderer(kind, pmat)})
@@ -904,7 +1103,7 @@ def furniture_prefab(name, spec, seed):
                                   "scale": psize},
                     "components": [{"type": "BoxCollider"},
                                    {"type": "Rigidbody", "fields": {"isKinematic": True,
-                                                                     "mass": r(max(0.5, psize[0] * psize[1] * psize[2] * 40))}}]
+                                                                     "mass": r(max(1.0, psize[0] * psize[1] * psize[2] * 40))}}]
                     + part_renderer(kind, pmat)})
         groups.setdefault(pmat, []).append(pid)
     breakers = []
@@ -948,6 +1147,7 @@ def furniture_prefab(name, spec, seed):
                      "clip": {"asset": "prefabs/level/furniture/anim/Collapse.clip.json"},
                      "playAutomatically": False}}],
                  "children": cut + [body("core", "Core")]},
+                *([decoration(decor, parts)] if decor else []),
                 {"id": "breaker", "name": "Breaker", "transform": {"position": [centre[0], 0.2, centre[2]]},
                  "components": breakers},
                 {"id": "dust", "name": "Dust", "transform": {"position": centre},

@@ -70,6 +70,8 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsContactEvent> events;
     std::vector<PhysicsContact> points;
     std::vector<detail::ContactTracker::Touch> touches;
+    /// Trigger pairs met only by a continuous sweep in the last step.
+    std::vector<detail::ContactTracker::Touch> swept;
 
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };

@@ -13,6 +13,7 @@
 #include "engine/physics/ControllerShape.h"
 #include "engine/physics/PhysicsBodyDesc.h"
 #include "engine/physics/PhysicsId.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/detail/ShapeFactory.h"
 
@@ -67,6 +68,9 @@ struct ColliderRec {
     uint32_t collidesWith = ~0u;
     bool trigger = false;
     bool controller = false;
+    /// Clamped; a collider with the default one leaves its contacts to Bullet's own combining,
+    /// which gives the same values.
+    PhysicsMaterial material;
     /// Its contacts are tracked into events.
     bool reports = true;
     ControllerShape controllerShape;
@@ -114,6 +118,13 @@ struct BodyRec {
     bool dirty = false;
     bool hasMoveTarget = false;
     btTransform moveTarget = btTransform::getIdentity();
+    /// Some part has a material of its own: contacts go through the material callback.
+    bool customMaterial = false;
+    /// Radius of the sphere swept for it when it moves fast (half its thinnest collider's half
+    /// extent); 0 without colliders.
+    btScalar sweepRadius = 0;
+    /// Frame of the centre of mass at the start of the last step.
+    btTransform preStepFrame = btTransform::getIdentity();
     /// Awake at the start of the last step.
     bool wasActive = false;
     btVector3 preStepVelocity{0, 0, 0};

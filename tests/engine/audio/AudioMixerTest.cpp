@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -26,9 +28,12 @@ std::shared_ptr<const SampleBuffer> Ramp(size_t frames) {
     return b;
 }
 
+// The voices' sum as rendered, before the mix gain (quiet mixes pass the limiter untouched).
 std::vector<float> Render(AudioMixer& m, size_t frames) {
     std::vector<float> out(frames * 2, -9.0f);
     m.Render(out.data(), frames);
+    for (float& s : out)
+        s /= AudioMixer::kMixGain;
     return out;
 }
 
@@ -141,19 +146,39 @@ TEST(AudioMixer, StereoClipsKeepTheirChannels) {
     EXPECT_FLOAT_EQ(out[5], 0.0f);
 }
 
-TEST(AudioMixer, VolumesScaleAndTheMixIsClipped) {
+TEST(AudioMixer, VolumesScale) {
     AudioMixer m(kRate);
     auto v = m.Play(Constant(0.5f, 100), {});
     m.SetVolume(v, 0.5f);
     EXPECT_FLOAT_EQ(Render(m, 1)[0], 0.25f);
     m.SetMasterVolume(0.5f);
     EXPECT_FLOAT_EQ(Render(m, 1)[0], 0.125f);
-    m.SetMasterVolume(1.0f);
-    m.SetVolume(v, 1.0f);
-    m.Play(Constant(0.75f, 100), {});
-    std::vector<float> out = Render(m, 1);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);
-    EXPECT_FLOAT_EQ(out[1], 1.0f);
+}
+
+// Twelve full-scale square waves in phase, then a quiet one alone: nothing reaches the
+// ceiling, the loud part stays loud (limited, not silenced) and the quiet voice comes back to
+// its own level once the limiter has recovered.
+TEST(AudioMixer, LimiterKeepsALoudMixBelowFullScaleAndRecovers) {
+    AudioMixer m(kRate);
+    auto square = std::make_shared<SampleBuffer>();
+    square->frequency = kRate;
+    for (size_t i = 0; i < size_t(kRate) / 2; ++i)
+        square->samples.push_back((i / 20) % 2 == 0 ? 1.0f : -1.0f);
+    for (int i = 0; i < 12; ++i)
+        m.Play(square, {});
+    m.Play(Constant(0.1f, size_t(kRate) * 2), {});
+    std::vector<float> loud(size_t(kRate) / 2 * 2);
+    m.Render(loud.data(), size_t(kRate) / 2);
+    float peak = 0.0f;
+    for (float s : loud)
+        peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, AudioMixer::kCeiling);
+    EXPECT_GT(peak, 0.8f * AudioMixer::kCeiling);
+
+    std::vector<float> after(size_t(kRate) * 2);
+    m.Render(after.data(), size_t(kRate));
+    EXPECT_LT(after[0], 0.1f * AudioMixer::kMixGain * 0.5f);  // still turned down at first
+    EXPECT_NEAR(after.back(), 0.1f * AudioMixer::kMixGain, 1e-4f);
 }
 
 TEST(AudioMixer, EmptyClipsEndAtOnce) {

@@ -35,10 +35,11 @@ protected:
         source = go->AddComponent<AudioSource>();
     }
     AudioMixer& mixer() { return rt.GetOrAdd<AudioSystem>().mixer(); }
+    // The voices' sum, before the mix gain.
     float RenderFirstSample() {
         float out[2];
         mixer().Render(out, 1);
-        return out[0];
+        return out[0] / AudioMixer::kMixGain;
     }
 
     Runtime rt;

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include "UiFixture.h"
 #include "engine/render/Camera.h"
+
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
 
 namespace engine {
 namespace {
@@ -87,6 +94,63 @@ TEST_F(CanvasLayout, SizeChangesReachTheChildrenAtOnce) {
     fill->GetWorldCorners(corners);
     EXPECT_EQ(corners[0], Vector3(150, 870, 0));
     EXPECT_EQ(corners[2], Vector3(930, 1050, 0));
+}
+
+TEST_F(CanvasLayout, AnUnchangedTreeIsLeftAloneAndChangesShowInTheSameFrame) {
+    RectTransform* panel = Box("Panel", {540, 960}, {400, 400});
+    RectTransform* fill =
+        Element("Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, panel->transform());
+    RectTransform* row = Element("Row", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {10, 10});
+    row->gameObject()->AddComponent<HorizontalLayoutGroup>()->SetChildControlSize(true);
+    row->gameObject()->AddComponent<ContentSizeFitter>()->SetHorizontalFit(FitMode::PreferredSize);
+    auto* label =
+        Box("Label", {0, 0}, {10, 10}, row->transform())->gameObject()->AddComponent<Text>();
+    label->SetFontSize(40);
+    label->SetText("1");
+    RectTransform* icon = Box("Icon", {0, 0}, {60, 60}, row->transform());
+    icon->gameObject()->AddComponent<UiImage>();
+    icon->gameObject()->SetActive(false);
+    rt.Step(1.0f / 60.0f);
+
+    const uint64_t settled = LayoutRebuilder::generation();
+    rt.StepFrames(3, 1.0f / 60.0f);
+    EXPECT_EQ(LayoutRebuilder::generation(), settled) << "a settled layout changes nothing";
+    const float oneDigit = row->rect().width;
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> shows;  // read right after the frame's layout
+    };
+    const Vector2 home = panel->anchoredPosition();
+    const Change changes[] = {
+        {"a slide", [&] { panel->SetAnchoredPosition(home + Vector2(0, 100)); },
+         [&] { return std::fabs(fill->transform()->position().y - 1060) < 1e-3f; }},
+        {"a resize",
+         [&] {
+             panel->SetSizeDelta({600, 400});
+         },
+         [&] { return std::fabs(fill->rect().width - 580) < 1e-3f; }},
+        {"a longer text", [&] { label->SetText("123"); },
+         [&] { return row->rect().width > oneDigit + 20; }},
+        {"a child shown", [&] { icon->gameObject()->SetActive(true); },
+         [&] { return row->rect().width > oneDigit + 80; }},
+        {"a screen resize", [&] { RenderSystem::Get().UseHeadless(540, 960); },
+         [&] {
+             return canvas->rectTransform()->rect().size() == Vector2(1080, 1920) &&
+                    std::fabs(canvas->ScreenRect(*fill).width - 290) < 1e-3f;
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        UiSystem::Get().Layout();
+        EXPECT_TRUE(c.shows());
+    }
+    // A moved Transform stays where it was put.
+    panel->transform()->SetPosition({100, 100, 0});
+    rt.StepFrames(2, 1.0f / 60.0f);
+    EXPECT_EQ(panel->transform()->position(), Vector3(100, 100, 0));
 }
 
 TEST_F(CanvasLayout, CameraModeFillsTheCameraViewAtThePlaneDistance) {

@@ -20,6 +20,8 @@ namespace {
 
 using UiDraw = UiFixture;
 
+constexpr float kPi = 3.14159265f;
+
 UiImage* ImageOn(RectTransform* r, Color color = Color::white) {
     auto* image = r->gameObject()->AddComponent<UiImage>();
     image->SetColor(color);
@@ -186,18 +188,118 @@ TEST_F(UiDraw, NegativeScaleMirrorsTheImage) {
     EXPECT_EQ(batch.quads[0].uvMin, Vector2(0.5f, 0));
     EXPECT_EQ(batch.quads[0].uvMax, Vector2(0, 1));
 
-    // Quads stay upright: a quarter turn keeps the size, a half turn mirrors both ways.
+    // A quarter turn keeps the upright quad and turns it; a half turn mirrors both ways.
     arrow->transform()->SetLocalScale({1, 1, 1});
     image->SetType(ImageType::Simple);
     arrow->transform()->SetLocalEulerAngles({0, 0, 90});
     batch = Draw();
     EXPECT_EQ(batch.quads[0].min, Vector2(490, 935));
     EXPECT_EQ(batch.quads[0].max, Vector2(590, 985));
+    EXPECT_NEAR(batch.quads[0].rotation, kPi / 2, 1e-5);
     arrow->transform()->SetLocalEulerAngles({0, 0, 180});
     batch = Draw();
     EXPECT_EQ(batch.quads[0].min, Vector2(490, 935));
     EXPECT_EQ(batch.quads[0].uvMin, Vector2(1, 1));
     EXPECT_EQ(batch.quads[0].uvMax, Vector2(0, 0));
+}
+
+TEST_F(UiDraw, TurnedRectanglesDrawTurnedAboutTheirPivots) {
+    // A bar pivoted on its bottom centre inside a turned holder, as an arrow on a turning pivot.
+    RectTransform* holder = Box("Holder", {540, 960}, {200, 200});
+    RectTransform* bar = Element("Bar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 50}, {20, 100},
+                                 holder->transform());
+    ImageOn(bar, Color::green);
+    struct Row {
+        float holderTurn, barTurn;  // degrees
+        Vector3 barScale;
+    };
+    const Row rows[] = {
+        {0, 30, {1, 1, 1}}, {-90, 0, {1, 1, 1}}, {30, 15, {1, 1, 1}}, {-45, 0, {-1, 1, 1}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.holderTurn << " + " << row.barTurn);
+        holder->transform()->SetLocalEulerAngles({0, 0, row.holderTurn});
+        bar->transform()->SetLocalEulerAngles({0, 0, row.barTurn});
+        bar->transform()->SetLocalScale(row.barScale);
+        UiBatch batch = Draw();
+        ASSERT_EQ(batch.quads.size(), 1u);
+        const UiQuad& q = batch.quads[0];
+        // Every drawn corner is where the Transform puts the rectangle's corner.
+        Vector3 world[4];
+        bar->GetWorldCorners(world);
+        const Vector2 expected[4] = {{world[0].x, world[0].y},
+                                     {world[3].x, world[3].y},
+                                     {world[2].x, world[2].y},
+                                     {world[1].x, world[1].y}};
+        const bool mirrored = row.barScale.x < 0;
+        for (int i = 0; i < 4; ++i) {
+            // A mirrored quad draws its right corners where the rectangle has its left ones.
+            const int drawn = mirrored ? (i ^ 1) : i;
+            const Vector2 at = q.Corner(drawn);
+            EXPECT_NEAR(at.x, expected[i].x, 1e-3) << "corner " << i;
+            EXPECT_NEAR(at.y, expected[i].y, 1e-3) << "corner " << i;
+        }
+        if (!mirrored) {
+            EXPECT_NEAR(q.rotation, (row.holderTurn + row.barTurn) * kPi / 180, 1e-5);
+            EXPECT_EQ(q.uvMin, Vector2(0, 0));
+        }
+
+        // The pointer hits the turned bar, not the upright one it was made from.
+        const Vector2 tip = (expected[2] + expected[3]) * 0.5f;
+        const Vector2 base = (expected[0] + expected[1]) * 0.5f;
+        const Vector2 alongBar = base + (tip - base) * 0.9f;
+        EXPECT_NE(UiSystem::Get().Raycast(alongBar), nullptr);
+        const Vector2 centre = (base + tip) * 0.5f;
+        const Vector2 side = Vector2(-(tip - base).y, (tip - base).x).normalized();
+        EXPECT_EQ(UiSystem::Get().Raycast(centre + side * 30.0f), nullptr);
+    }
+}
+
+TEST_F(UiDraw, LayersStackByOrderThenByWhenTheyOpened) {
+    // The shape of a HUD: the loading screen is an early child, the card and the buttons that a
+    // scene adds come after it; the card and the loading screen are layers of their own.
+    RectTransform* loading = Box("Loading", {540, 960}, {1080, 1920});
+    ImageOn(loading, Color::black);
+    auto* loadingLayer = loading->gameObject()->AddComponent<Canvas>();
+    loadingLayer->SetOverrideSorting(true);
+    loading->gameObject()->SetActive(false);
+    RectTransform* buttons = Box("Buttons", {540, 200}, {600, 100});
+    ImageOn(buttons, Color::blue);
+    RectTransform* card = Box("Card", {540, 960}, {800, 800});
+    ImageOn(card, Color::white);
+    auto* group = card->gameObject()->AddComponent<CanvasGroup>();
+    RectTransform* cardFace = Box("Face", {400, 400}, {100, 100}, card->transform());
+    ImageOn(cardFace, Color::green);
+    cardFace->gameObject()->AddComponent<Canvas>()->SetOverrideSorting(true);
+    group->SetAlpha(0.5f);
+    // Plain children keep the hierarchy order.
+    ImageOn(Box("Base", {540, 960}, {10, 10}), Color::red);
+
+    auto colours = [&] {
+        std::vector<Color> out;
+        for (const UiQuad& q : Draw().quads)
+            out.push_back(q.color);
+        return out;
+    };
+    const Color halfWhite(1, 1, 1, 0.5f);
+    const Color faded(0, 1, 0, 0.5f);  // the card's group reaches its layer too
+    EXPECT_EQ(colours(), (std::vector<Color>{Color::blue, halfWhite, Color::red, faded}));
+
+    loading->gameObject()->SetActive(true);  // opened last: on top of all of the same order
+    EXPECT_EQ(colours(),
+              (std::vector<Color>{Color::blue, halfWhite, Color::red, faded, Color::black}));
+    EXPECT_EQ(UiSystem::Get().Raycast({540, 960})->gameObject(), loading->gameObject());
+
+    cardFace->gameObject()->SetActive(false);  // reopened: over the loading screen now
+    cardFace->gameObject()->SetActive(true);
+    EXPECT_EQ(colours(),
+              (std::vector<Color>{Color::blue, halfWhite, Color::red, Color::black, faded}));
+
+    loadingLayer->SetSortingOrder(-1);  // a lower order draws under its own canvas
+    EXPECT_EQ(colours(),
+              (std::vector<Color>{Color::black, Color::blue, halfWhite, Color::red, faded}));
+    loadingLayer->SetOverrideSorting(false);  // back in the tree, in hierarchy order
+    EXPECT_EQ(colours(),
+              (std::vector<Color>{Color::black, Color::blue, halfWhite, Color::red, faded}));
 }
 
 TEST_F(UiDraw, TextIsRasterisedAtItsScreenSize) {

@@ -1,5 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/level/Cheat.h"
 #include "game/level/FPSLimiter.h"
 #include "game/level/Serializator.h"
@@ -74,7 +87,7 @@ TEST(CheatTest, LevelGoLoadsOnlyLevelIndices) {
         LevelWorld world;
         world.Open(1);
         auto* cheat = engine::GameObject::Create("Cheat")->AddComponent<Cheat>();
-        cheat->number = engine::GameObject::Create("Number")->AddComponent<engine::Text>();
+        cheat->number = engine::GameObject::Create("Number")->AddComponent<engine::InputField>();
         cheat->number->SetText(row.text);
         cheat->LevelGo();
         world.rt.Step(LevelWorld::kDt);
@@ -93,12 +106,57 @@ TEST(CheatTest, LevelGoRefusesIndicesBeyondTheBuildList) {
     world.Open(1);
     engine::SceneManager::SetBuildList({"scenes/Boot.json", "scenes/Level1.json"});
     auto* cheat = engine::GameObject::Create("Cheat")->AddComponent<Cheat>();
-    cheat->number = engine::GameObject::Create("Number")->AddComponent<engine::Text>();
+    cheat->number = engine::GameObject::Create("Number")->AddComponent<engine::InputField>();
     cheat->number->SetText("2");
     cheat->LevelGo();
     world.rt.Step(LevelWorld::kDt);
     EXPECT_EQ(world.ActiveIndex(), 1);
     EXPECT_TRUE(world.log.HasFragment(LogLevel::Warning, "not a level build index"));
+}
+
+// The shipped debug panel: typed through the input system, the button jumps; outside a debug
+// build the panel is switched off before anything on it runs.
+TEST(CheatTest, TheDebugPanelJumpsToTheTypedLevelInDebugBuildsOnly) {
+    const bool debug = engine::Application::isDebugBuild();
+    for (bool debugBuild : {true, false}) {
+        SCOPED_TRACE(debugBuild ? "debug build" : "release build");
+        engine::Application::SetDebugBuild(debugBuild);
+        LevelWorld world;
+        world.Open(1);
+        engine::RenderSystem::Get().UseHeadless(1080, 1920);
+        auto& input = world.rt.GetOrAdd<engine::InputSystem>();
+        auto& pointer = input.Use<engine::ScriptedPointer>();
+        engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        engine::AssetDatabase::SetDefaultRoot(std::filesystem::path(HS_SOURCE_DIR) / "assets");
+        engine::GameObject* panel = engine::Object::Instantiate(
+            engine::AssetDatabase::Current().LoadPrefab("prefabs/ui/CheatPanel.json"));
+        world.rt.Step(LevelWorld::kDt);
+        if (!debugBuild) {
+            EXPECT_FALSE(panel->activeSelf());
+            EXPECT_EQ(engine::UiSystem::Get().raycastTargets().size(), 0u);
+            continue;
+        }
+        auto centreOf = [&](const char* name) {
+            engine::GameObject* g = panel->transform()->Find(name)->gameObject();
+            return engine::Canvas::RootOf(g)
+                ->ScreenRect(*g->GetComponent<engine::RectTransform>())
+                .center();
+        };
+        auto tap = [&](engine::Vector2 at) {
+            pointer.Tap(pointer.nextFrame(), at);
+            world.rt.StepFrames(2, LevelWorld::kDt);
+        };
+        tap(centreOf("LevelNumber"));
+        input.TypeText("4");
+        world.rt.Step(LevelWorld::kDt);
+        EXPECT_EQ(
+            panel->transform()->Find("LevelNumber/Text")->GetComponent<engine::Text>()->text(),
+            "4|");
+        tap(centreOf("LevelGo"));
+        world.rt.Step(LevelWorld::kDt);
+        EXPECT_EQ(world.ActiveIndex(), 4);
+    }
+    engine::Application::SetDebugBuild(debug);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "game/neighbour/AISensor.h"
 #include "tests/game/level/LevelWorld.h"
 
@@ -201,6 +203,21 @@ TEST_F(AISensorTest, FilterCopiesTheObjectsOfOneLayerUntilTheBufferIsFull) {
     EXPECT_EQ(single, b);
     sensor->Filter(single, "31");
     EXPECT_EQ(single, nullptr);
+}
+
+// Given a filter, the sensor shows the cone it tests against: the wedge of its reach, angle and
+// height, from its first frame on.
+TEST_F(AISensorTest, ShowsItsConeInTheFilterItIsGiven) {
+    SetField(sensor, "distance", 4.5f);
+    SetField(sensor, "height", 1.6f);
+    auto* view = engine::GameObject::Create("Vision")->AddComponent<engine::MeshFilter>();
+    SetField(sensor, "_view", engine::Value::MakeRef(view));
+    rt.Step(kDt);
+    const engine::Mesh* wedge = view->sharedMesh();
+    ASSERT_NE(wedge, nullptr);
+    EXPECT_EQ(wedge->vertexCount(), 132);
+    EXPECT_NEAR(wedge->bounds().max().y, 1.6f, 1e-4f);
+    EXPECT_NEAR(wedge->bounds().max().z, 4.5f, 1e-4f);
 }
 
 }  // namespace

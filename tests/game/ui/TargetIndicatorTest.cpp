@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "UiTestKit.h"
@@ -8,7 +9,10 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/UiBatch.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ui/TargetIndicator.h"
 
 namespace {
@@ -39,6 +43,10 @@ protected:
         indicator = element->gameObject()->AddComponent<TargetIndicator>();
         avatar = uitest::Element("Avatar", element->transform())->gameObject();
         pivot = uitest::Element("Pivot", element->transform())->gameObject();
+        // The arrow above the pivot, as the HUD has it: pointing up until the pivot turns.
+        uitest::Element("Arrow", pivot->transform(), {0, 92}, {64, 64})
+            ->gameObject()
+            ->AddComponent<engine::UiImage>();
         avatar->SetActive(false);
         pivot->SetActive(false);
         SetField(indicator, "_avatar", RefTo(avatar));
@@ -90,6 +98,20 @@ TEST_F(Indicator, SitsOnTheInsetBorderAndPointsFromTheCentre) {
                                             engine::Quaternion::Euler(0, 0, row.angle)),
                   0.1f);
         EXPECT_TRUE(Shown());
+
+        // The arrow is drawn turned with its pivot and sits off the border's point along it.
+        engine::UiBatch batch;
+        engine::UiSystem::Get().Build(batch);
+        ASSERT_EQ(batch.quads.size(), 1u);
+        const engine::UiQuad& arrow = batch.quads[0];
+        const float a = row.angle * 0.017453292f;
+        EXPECT_NEAR(std::remainder(arrow.rotation - a, 6.2831853f), 0.0f, 2e-3f);
+        const Vector2 tip = (arrow.Corner(2) + arrow.Corner(3)) * 0.5f;
+        const Vector2 centre = (arrow.Corner(0) + arrow.Corner(2)) * 0.5f;
+        EXPECT_NEAR(centre.x, row.at.x - std::sin(a) * 92, 0.2f);
+        EXPECT_NEAR(centre.y, row.at.y + std::cos(a) * 92, 0.2f);
+        EXPECT_NEAR((tip - centre).x, -std::sin(a) * 32, 0.2f) << "its top points outwards";
+        EXPECT_NEAR((tip - centre).y, std::cos(a) * 32, 0.2f);
     }
 }
 

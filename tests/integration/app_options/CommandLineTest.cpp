@@ -16,8 +16,9 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     EXPECT_EQ(Parse({}).scene, 0);
     EXPECT_FALSE(Parse({}).frames.has_value());
 
-    const AppOptions o = Parse({"--headless", "--frames", "120", "--scene=3", "--data-dir", "d",
-                                "--dump-store", "--record", "out.rec", "--replay=in.rec"});
+    const AppOptions o =
+        Parse({"--headless", "--frames", "120", "--scene=3", "--data-dir", "d", "--dump-store",
+               "--record", "out.rec", "--replay=in.rec", "--verbose"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120);
     EXPECT_EQ(o.scene, 3);
@@ -25,10 +26,13 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     EXPECT_TRUE(o.dumpStore);
     EXPECT_EQ(o.record, "out.rec");
     EXPECT_EQ(o.replay, "in.rec");
+    EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(Parse({}).verbose);
     EXPECT_TRUE(Parse({"-h"}).help);
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_EQ(Parse({"--frames", "2147483647"}).frames, 2147483647);
     EXPECT_EQ(Parse({"--scene", "0"}).scene, 0);
+    EXPECT_EQ(Parse({"--journey", "hide", "--headless"}).journey, "hide");
 }
 
 TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
@@ -59,6 +63,13 @@ TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
         {{"--bench", "--data-dir", "d"},
          "--bench takes only --levels and --frames, not --data-dir"},
         {{"--bench", "--scene", "2"}, "--bench takes only --levels and --frames, not --scene"},
+        {{"--journey", "fly"}, "--journey: no journey 'fly' (there are lose-level-line, "},
+        {{"--journey", "skip", "--autoplay"},
+         "--journey plays from its own house with its own input, not with --autoplay"},
+        {{"--journey", "skip", "--scene", "3"},
+         "--journey plays from its own house with its own input, not with --scene"},
+        {{"--bench", "--journey", "skip"},
+         "--bench takes only --levels and --frames, not --journey"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -74,7 +85,8 @@ TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string usage = CommandLine::Usage();
     for (const char* name : {"--headless", "--frames", "--scene", "--data-dir", "--dump-store",
-                             "--record", "--replay", "--bench", "--help"})
+                             "--record", "--replay", "--journey", "--bench", "--verbose",
+                             "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

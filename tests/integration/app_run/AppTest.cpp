@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -172,6 +174,122 @@ TEST_F(AppTest, QuitEndsTheRun) {
     EXPECT_EQ(engine::PointerRecording::Load(o.record).keyframes.size(), 1u);
 }
 
+TEST_F(AppTest, AReplayStepsTheRecordedFrameTimesAndStopsWhereItsRunEnded) {
+    engine::PointerRecording rec;
+    rec.keyframes = {{0, {false, {1, 2}}, 0.05f}, {2, {true, {3, 4}}, 0.003f}};
+    rec.frames = 5;
+    rec.Save(root / "in.rec");
+    AppOptions o;
+    o.scene = 1;
+    o.replay = root / "in.rec";
+    o.record = root / "out.rec";
+    EXPECT_EQ(Run(o), 0);
+    const auto again = engine::PointerRecording::Load(o.record);
+    EXPECT_EQ(again.frames, 5);
+    ASSERT_EQ(again.keyframes.size(), 2u);
+    EXPECT_EQ(again.keyframes[0].frameTime, 0.05f);
+    EXPECT_EQ(again.keyframes[1].frame, 2);
+    EXPECT_EQ(again.keyframes[1].frameTime, 0.003f);
+    // The replay's own recording checks the state at its end, as the recorded run would.
+    ASSERT_EQ(again.checks.size(), 1u);
+    EXPECT_EQ(again.checks[0].frame, 4);
+}
+
+TEST_F(AppTest, APersonsRecordedRunKeepsItsEndStateForTheReplayToCompare) {
+    AppOptions o;
+    o.scene = 1;
+    o.frames = 3;
+    o.record = root / "played.rec";
+    ASSERT_EQ(Run(o), 0);
+    const auto rec = engine::PointerRecording::Load(o.record);
+    EXPECT_EQ(rec.frames, 3);
+    ASSERT_EQ(rec.checks.size(), 1u);
+    EXPECT_EQ(rec.checks[0].frame, 2);
+    AppOptions again;
+    again.scene = 1;
+    again.replay = o.record;
+    EXPECT_EQ(Run(again), 0);
+}
+
+TEST_F(AppTest, AReplayThatGoesOffCourseSaysSoAndExitsWithThree) {
+    // A faithful recording first, from stored progress: the replay of a replay checks its own
+    // end.
+    engine::IntStore::Open(data / "progress.db")->SetInt("LevelSave", 1);
+    {
+        auto input = engine::PointerRecording::Load(Replay(10));
+        input.start.store = {{"LevelSave", 1}};
+        input.Save(root / "in.rec");
+        AppOptions o;
+        o.scene = 1;
+        o.frames = 6;
+        o.replay = root / "in.rec";
+        o.record = root / "good.rec";
+        ASSERT_EQ(Run(o), 0);
+    }
+    const auto good = engine::PointerRecording::Load(root / "good.rec");
+    ASSERT_EQ(good.checks.size(), 1u);
+    using Progress = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(good.start.store, (Progress{{"LevelSave", 1}}));
+    struct Case {
+        const char* name;
+        void (*change)(engine::PointerRecording& rec);
+        /// The data folder's progress before the replay; absent: a new folder.
+        std::optional<int> levelSave;
+        /// The game quits as soon as its scene loads.
+        bool quits;
+        int exitCode;
+        std::string error;
+    };
+    const auto same = [](engine::PointerRecording&) {};
+    const Case cases[] = {
+        {"a new folder", same, std::nullopt, false, 0, ""},
+        {"the same progress", same, 1, false, 0, ""},
+        {"other progress", same, 2, false, App::kCheckFailedExitCode,
+         "--replay: the recording starts from the stored progress LevelSave=1, this data folder "
+         "holds LevelSave=2"},
+        {"another state", [](engine::PointerRecording& rec) { rec.checks[0].value ^= 1; }, 1, false,
+         App::kCheckFailedExitCode, "--replay: the game went off course by frame 5"},
+        {"an early end", same, 1, true, App::kCheckFailedExitCode,
+         "--replay: the game went off course: it ended after 1 frames, the recorded run after 6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PointerRecording rec = good;
+        c.change(rec);
+        rec.Save(root / "changed.rec");
+        fs::remove_all(data);
+        if (c.levelSave)
+            engine::IntStore::Open(data / "progress.db")->SetInt("LevelSave", *c.levelSave);
+        if (c.quits)
+            engine::SceneManager::SetSceneLoader(
+                [](const std::string&, engine::Scene&) { engine::Application::Quit(); });
+        LogCapture log;
+        AppOptions o;
+        o.scene = 1;
+        o.replay = root / "changed.rec";
+        EXPECT_EQ(Run(o), c.exitCode);
+        if (c.error.empty())
+            EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        else
+            EXPECT_TRUE(log.HasFragment(LogLevel::Error, c.error)) << c.error;
+        // The replay started from the recorded progress, or left the folder's own alone.
+        EXPECT_EQ(engine::IntStore::Open(data / "progress.db")->GetInt("LevelSave"),
+                  c.levelSave.value_or(1));
+    }
+}
+
+TEST_F(AppTest, ABotRunThatLeavesFewerLevelsThanAskedSaysSoAndExitsWithThree) {
+    LogCapture log;
+    AppOptions o;
+    o.scene = 1;
+    o.autoplay = true;
+    o.levels = 2;
+    o.frames = 5;
+    EXPECT_EQ(Run(o), App::kCheckFailedExitCode);
+    EXPECT_TRUE(
+        log.Has(LogLevel::Error, "the run ended after 0 of the 2 levels asked for (--levels 2)"));
+}
+
 TEST_F(AppTest, SceneThatFailsToLoadStopsTheStart) {
     LogCapture log;
     AppOptions o;
@@ -191,10 +309,15 @@ TEST_F(AppTest, ValuesWrongInContextAreUsageErrors) {
         {[](AppOptions& o, const fs::path&) { o.scene = 3; },
          "--scene: 3 is not in the build list (build indices 0 to 2)"},
         {[](AppOptions& o, const fs::path& r) {
-             std::ofstream(r / "bad.rec") << "houseshatter-pointer 1\n0 1 2\n";
+             std::ofstream(r / "bad.rec") << "houseshatter-pointer 2\n0 1 2\n";
              o.replay = r / "bad.rec";
          },
-         "--replay: " + (root / "bad.rec").string() + ":2: expected 'frame pressed x y'"},
+         "--replay: " + (root / "bad.rec").string() + ":2: expected 'frame pressed x y dt'"},
+        {[](AppOptions& o, const fs::path& r) {
+             std::ofstream(r / "old.rec") << "houseshatter-pointer 1\n0 1 2 3\n";
+             o.replay = r / "old.rec";
+         },
+         "--replay: " + (root / "old.rec").string() + ":1: an older recording (format 1"},
         {[](AppOptions& o, const fs::path& r) { o.replay = r / "none.rec"; },
          "--replay: cannot open pointer recording " + (root / "none.rec").string()},
         {[](AppOptions& o, const fs::path& r) { o.record = r / "no" / "such" / "out.rec"; },

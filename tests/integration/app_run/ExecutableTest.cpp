@@ -57,7 +57,8 @@ TEST_F(ExecutableTest, DumpStoreReadsTheDataFolderFromTheEnvironmentOrTheCommand
 TEST_F(ExecutableTest, WithoutADisplayTheWindowedCommandSaysItRunsHeadless) {
     const Result r = Run("--frames 2 --data-dir '" + root.string() + "'",
                          "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
-    EXPECT_NE(r.err.find("no display: running headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("info: no display: running headless"), std::string::npos) << r.err;
 }
 
 TEST_F(ExecutableTest, TheBenchPrintsARowForEachLevelItMeasured) {
@@ -65,11 +66,27 @@ TEST_F(ExecutableTest, TheBenchPrintsARowForEachLevelItMeasured) {
     // stay out of the sanitizer build's exit code).
     const Result r = Run("--bench --levels 2 --frames 30", "SDL_VIDEODRIVER=dummy");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("level  outcome", 0), 0u) << r.out;
-    for (const char* row :
-         {"\n    1  cut", "\n    2  cut", "\nfirst frame: - (no window)", "\nshipped assets: "})
+    EXPECT_EQ(r.out.rfind("headless: game s is played time", 0), 0u) << r.out;
+    for (const char* row : {"\ndrawn: the first 300 frames of each level",
+                            "\nlevel  outcome  tries  game s   ad s  x real  bot %", "\n    1  cut",
+                            "\n    2  cut", "\nfirst frame: - (no window)", "\nshipped assets: "})
         EXPECT_NE(r.out.find(row), std::string::npos) << row << " in\n" << r.out;
     EXPECT_EQ(r.out.find("\n    3 "), std::string::npos) << r.out;
+    // Half a second of play, none of it under an ad.
+    EXPECT_NE(r.out.find("\n    1  cut          1     0.5    0.0  "), std::string::npos) << r.out;
+}
+
+TEST_F(ExecutableTest, TheGamesInfoLinesShowOnlyWhenVerbose) {
+    const std::string args =
+        "--headless --autoplay --scene 1 --levels 1 --frames 3600 --data-dir '";
+    const Result quiet = Run(args + (root / "quiet").string() + "'");
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.out.rfind("level 1: won in ", 0), 0u) << quiet.out;
+    EXPECT_EQ(quiet.err.find("info: "), std::string::npos) << quiet.err;
+    const Result verbose = Run(args + (root / "verbose").string() + "' --verbose");
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_EQ(verbose.out, quiet.out);
+    EXPECT_NE(verbose.err.find("info: Interstitial loaded\n"), std::string::npos) << verbose.err;
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // replays to the same ending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/input/PointerRecording.h"
 #include "tests/integration/kit/ProgramTest.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +34,7 @@ TEST_F(BotRunTest, WinsTheFirstLevelAndSavesTheNext) {
     const Result r = Run(kFirstLevel, "data");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("level 1: won in ", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(", tries 1\nstate hash: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", tries 1\n1 level: 1 won, 0 lost, "), std::string::npos) << r.out;
     const Result store = Run("--dump-store", "data");
     EXPECT_NE(store.out.find("LevelSave=2\n"), std::string::npos) << store.out;
     EXPECT_NE(store.out.find("LevelCount=1\n"), std::string::npos) << store.out;
@@ -50,6 +52,36 @@ TEST_F(BotRunTest, AReplayOfARecordedRunEndsTheSameWay) {
     EXPECT_NE(played.out.find("state hash: "), std::string::npos);
     EXPECT_EQ(replayed.out, played.out);
     EXPECT_EQ(Run("--dump-store", "replayed").out, Run("--dump-store", "played").out);
+}
+
+// Another play of the same house, the drag a little off at one frame, still wins it but ends
+// in another state: the hash says so, and the replay is reported off course.
+TEST_F(BotRunTest, AChangedReplayGoesOffCourseAndItsHashDiffers) {
+    const fs::path recording = root / "bot.rec";
+    const Result played =
+        Run(std::string(kFirstLevel) + " --record '" + recording.string() + "'", "played");
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    engine::PointerRecording rec = engine::PointerRecording::Load(recording);
+    auto drag = std::find_if(rec.keyframes.begin() + 1, rec.keyframes.end(),
+                             [](const auto& k) { return k.sample.pressed; });
+    ASSERT_NE(drag, rec.keyframes.end());
+    ++drag;
+    drag->sample.position.x += 6.0f;
+    rec.Save(recording);
+    const Result replayed =
+        Run("--headless --scene 1 --levels 1 --frames 3600 --replay '" + recording.string() + "'",
+            "replayed");
+    EXPECT_EQ(replayed.exitCode, 3) << replayed.err;
+    EXPECT_NE(replayed.err.find("error: --replay: the game went off course by frame "),
+              std::string::npos)
+        << replayed.err;
+    const auto hash = [](const std::string& out) {
+        const size_t at = out.find("state hash: ");
+        return at == std::string::npos ? std::string() : out.substr(at);
+    };
+    EXPECT_EQ(replayed.out.rfind("level 1: won in ", 0), 0u) << replayed.out;
+    EXPECT_NE(hash(replayed.out), "");
+    EXPECT_NE(hash(replayed.out), hash(played.out));
 }
 
 // A second start on the same data folder opens the second house, with none of the first

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/BuildList.h"
 #include "app/ContentValidator.h"
 #include "engine/core/Runtime.h"
 
@@ -136,6 +138,62 @@ TEST_F(ContentValidatorTest, InactiveFurnitureIsChecked) {
     EXPECT_NE(out.find("object 'Sofa/Back': Null collider"), std::string::npos) << out;
 }
 
+// An object that raises `channel` from a button through the invoker, and one that listens.
+std::string Raiser(const std::string& name, const std::string& channel) {
+    return "{\"id\": \"" + name + "\", \"name\": \"" + name +
+           "\", \"components\": [{\"type\": \"GameEventInvoker\"}, {\"type\": \"Button\", "
+           "\"fields\": {\"_onClick\": [{\"target\": {\"ref\": \"" +
+           name +
+           "\", \"component\": \"GameEventInvoker\"}, \"method\": \"InvokeEvent\", "
+           "\"argument\": {\"asset\": \"events/" +
+           channel + ".json\"}}]}}]}";
+}
+std::string Listener(const std::string& name, const std::string& channel,
+                     const std::string& method = "Init") {
+    return "{\"id\": \"" + name + "\", \"name\": \"" + name +
+           "\", \"components\": [{\"type\": \"GameEventListener\", \"fields\": "
+           "{\"Event\": {\"asset\": \"events/" +
+           channel + ".json\"}, \"Response\": [{\"target\": {\"ref\": \"" + name +
+           "\", \"component\": \"GameEventListener\"}, \"method\": \"" + method + "\"}]}}]}";
+}
+
+// Wiring that does nothing: a channel raised that nothing hears, one heard that nothing raises
+// (each named where it is wired), and a designer call to a method its target lacks. A channel
+// both raised and heard is fine, also when an animator state's hook raises it.
+TEST_F(ContentValidatorTest, ReportsChannelsWithoutTheirOtherEndAndCallsToNoMethod) {
+    fs::create_directories(root / "events");
+    for (const char* channel : {"Ping", "Pong", "Both", "Swing"})
+        Write(std::string("events/") + channel + ".json", "{\"type\": \"GameEvent\"}");
+    // A state of an animator's controller raises "Swing" through its hook.
+    Write("Arm.controller.json",
+          "{\"layers\": [{\"name\": \"Base\", \"states\": [{\"name\": \"Swing\", \"hooks\": "
+          "[{\"type\": \"TrailBehaviour\", \"fields\": {\"_onEndAttack\": {\"asset\": "
+          "\"events/Swing.json\"}}}]}]}]}");
+    const std::string arm =
+        "{\"name\": \"Arm\", \"components\": [{\"type\": \"Animator\", \"fields\": "
+        "{\"controller\": {\"asset\": \"Arm.controller.json\"}}}]}";
+    Write("scenes/a.json",
+          Scene({Raiser("Horn", "Ping"), Raiser("Bell", "Both"), Listener("Ear", "Both"),
+                 Listener("Door", "Pong"), arm, Listener("Eye", "Swing")}));
+    Write("scenes/b.json", Scene({Listener("Ear", "Ping", "NoSuchMethod")}));
+    BuildList({"scenes/a.json", "scenes/b.json"});
+    std::string out;
+    EXPECT_EQ(Run(out), 1);
+    EXPECT_NE(out.find("scenes/a.json: object 'Horn': event channel 'Ping' is raised here and "
+                       "nothing in the scene listens to it"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("scenes/a.json: object 'Door': event channel 'Pong' is listened to here "
+                       "and nothing in the scene raises it"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("'Both'"), std::string::npos) << out;
+    EXPECT_EQ(out.find("'Swing'"), std::string::npos) << out;
+    EXPECT_NE(out.find("scenes/b.json"), std::string::npos) << out;
+    EXPECT_NE(out.find("has no method 'NoSuchMethod'"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 scenes checked, 3 faults"), std::string::npos) << out;
+}
+
 // The shipped test level is clean.
 TEST(ShippedContentTest, TestLevelHasNoSetUpFaults) {
     const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
@@ -143,6 +201,14 @@ TEST(ShippedContentTest, TestLevelHasNoSetUpFaults) {
     for (const auto& f : faults) {
         ADD_FAILURE() << ContentValidator::Describe(f);
     }
+}
+
+// Every channel a house raises is heard there, and every channel it listens to is raised.
+TEST(ShippedContentTest, HousesWireBothEndsOfEveryChannel) {
+    const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
+    for (const auto& f :
+         ContentValidator::CheckWiring(BuildList::Load(assets / "build_list.json"), assets))
+        ADD_FAILURE() << ContentValidator::Describe(f);
 }
 
 }  // namespace

@@ -49,16 +49,29 @@ constexpr int kLoops = 10;
 /// game time), so that a stuck run ends.
 constexpr int kFramesForTenLevels = 300000;
 
-// Soak runs take minutes (hours under the sanitizers): they run when HS_SOAK=1 is set, by hand
-// or in a CI job of their own, never in the everyday test run.
-bool SoakWanted() {
+// Soak runs take minutes (the hundred-level ones hours under the sanitizers), so the everyday
+// test run skips them: HS_SOAK=short runs those of ten levels or fewer (CI does), HS_SOAK=1
+// every one.
+enum class Soak { None, Short, All };
+
+Soak SoakWanted() {
     const char* soak = std::getenv("HS_SOAK");
-    return soak != nullptr && std::string(soak) == "1";
+    if (soak == nullptr || *soak == '\0')
+        return Soak::None;
+    const std::string value(soak);
+    if (value == "1")
+        return Soak::All;
+    if (value == "short")
+        return Soak::Short;
+    ADD_FAILURE() << "HS_SOAK=" << value
+                  << ": expected short (the runs of ten levels or fewer) or 1 (all)";
+    return Soak::None;
 }
 
-#define REQUIRE_SOAK() \
-    if (!SoakWanted()) \
-    GTEST_SKIP() << "soak run: set HS_SOAK=1 to run it"
+#define REQUIRE_SOAK(level)                                                            \
+    if (SoakWanted() < (level))                                                        \
+    GTEST_SKIP() << "soak run: set HS_SOAK=" << ((level) == Soak::All ? "1" : "short") \
+                 << " to run it"
 
 std::vector<std::string> BotRun(const ContentFolder& data, int frames) {
     return {"--headless",           "--autoplay", "--frames",
@@ -122,7 +135,7 @@ int OwnOpenFiles() {
 }
 
 TEST(SoakTest, AHundredLevelsKeepMemoryAndOpenFilesFlatFromTheSecondLoopOn) {
-    REQUIRE_SOAK();
+    REQUIRE_SOAK(Soak::All);
     ContentFolder data;
     ChildProcess game(HS_APP, BotRun(data, kLoops * kFramesForTenLevels));
     std::vector<Sample> samples;
@@ -142,7 +155,7 @@ TEST(SoakTest, AHundredLevelsKeepMemoryAndOpenFilesFlatFromTheSecondLoopOn) {
 // The same hundred levels inside the test, as the program plays them, counting the objects the
 // scenes hold besides.
 TEST(SoakTest, AHundredLevelsKeepLiveObjectsFlatFromTheSecondLoopOn) {
-    REQUIRE_SOAK();
+    REQUIRE_SOAK(Soak::All);
     ContentFolder data;
     const fs::path previousFolder = engine::DataFolder::path();
     engine::DataFolder::Use(data.path());
@@ -178,7 +191,7 @@ TEST(SoakTest, AHundredLevelsKeepLiveObjectsFlatFromTheSecondLoopOn) {
 }
 
 TEST(SoakTest, TenLevelsLeaveNoLeakBehind) {
-    REQUIRE_SOAK();
+    REQUIRE_SOAK(Soak::Short);
 #if !defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the leak check needs the sanitizer build (asan preset)";
 #endif
@@ -193,7 +206,7 @@ TEST(SoakTest, TenLevelsLeaveNoLeakBehind) {
 }
 
 TEST(SoakTest, AdsThatNeverLoadOrShowStillLetThePlayerThroughEveryLevel) {
-    REQUIRE_SOAK();
+    REQUIRE_SOAK(Soak::Short);
     ContentFolder data;
     const engine::AdSettings ids = engine::AdSettings::Generate();
     data.Write(engine::AdSettings::kFileName,
@@ -237,13 +250,17 @@ int CurrentLevel(const std::string& report) {
 // one when he had just won it (the win saves the level to go on to), and the next start opens
 // the level the store names.
 TEST(SoakTest, KilledAsLevelsChangeTheNextStartResumesAtALevelThePlayerReached) {
-    REQUIRE_SOAK();
+    REQUIRE_SOAK(Soak::Short);
     for (const int linesAfterStart : {0, 1, 5, 40}) {
         SCOPED_TRACE(linesAfterStart);
         ContentFolder data;
         const fs::path levels = data.path() / "levels.txt";
         {
-            ChildProcess game(HS_APP, BotRun(data, kFramesForTenLevels), levels.string());
+            // The kill points count stderr lines; with the game's info lines some fall inside
+            // a level, not only where levels change.
+            auto args = BotRun(data, kFramesForTenLevels);
+            args.push_back("--verbose");
+            ChildProcess game(HS_APP, args, levels.string());
             int started = 0;
             for (int after = -1; after < linesAfterStart;) {
                 const auto line = game.ReadLine();

@@ -302,6 +302,29 @@ TEST_F(ScreenshotTest, MeshEditsAndDestroyedMeshesAreHandled) {
     EXPECT_TRUE(system->ReadPixels(after));
 }
 
+TEST_F(ScreenshotTest, TurnedUiImagesDrawTurned) {
+    // A cyan bar of 400 x 40 canvas units (200 x 20 pixels here) turned 45 degrees at the
+    // screen's centre.
+    GameObject* bar = GameObject::Create("Bar");
+    bar->transform()->SetParent(GameObject::Find("UI Canvas")->transform(), false);
+    auto* rect = bar->AddComponent<RectTransform>();
+    rect->SetSizeDelta({400, 40});
+    bar->AddComponent<UiImage>()->SetColor(Color::cyan);
+    bar->transform()->SetLocalEulerAngles({0, 0, 45});
+    runtime->StepFrames(2, 1.0f / 60.0f);
+    Image shot;
+    ASSERT_TRUE(system->ReadPixels(shot));
+    auto cyan = [&](float dx, float dy) {
+        const Rgb c = At(shot, 270 + dx, 480 + dy);
+        return c.r < 0.1f && c.g > 0.9f && c.b > 0.9f;
+    };
+    for (float along : {-60.0f, -30.0f, 0.0f, 30.0f, 60.0f})
+        EXPECT_TRUE(cyan(along, along)) << "on the diagonal at " << along;
+    for (float across : {-80.0f, 80.0f})
+        EXPECT_FALSE(cyan(across, 0)) << "where the upright bar would be, at " << across;
+    EXPECT_FALSE(cyan(-60, 60)) << "across the turned bar";
+}
+
 TEST(Screenshot, HeadlessHasNoPixels) {
     Runtime rt;
     RenderSystem& system = rt.GetOrAdd<RenderSystem>();

@@ -99,6 +99,44 @@ TEST_F(WindowTest, MouseFeedsThePointerInPixelsFromTheBottomLeft) {
     EXPECT_FALSE(Pointer::held());
 }
 
+TEST_F(WindowTest, KeyboardTextReachesTheInputOnlyWhileAFieldWantsIt) {
+    auto& input = runtime->GetOrAdd<InputSystem>();
+    auto pushText = [](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+        SDL_PushEvent(&e);
+    };
+    auto pushKey = [](SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    };
+    ASSERT_TRUE(loop->RunFrame());
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no field is focused";
+    pushText("1");
+    pushKey(SDLK_BACKSPACE);
+    loop->RunFrame();
+    EXPECT_TRUE(input.textEvents().empty());
+
+    input.SetTextInputWanted(true);
+    loop->RunFrame();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    pushText("4\xc3\xa9");
+    pushKey(SDLK_BACKSPACE);
+    pushKey(SDLK_a);  // letters come as text, not as keys
+    pushKey(SDLK_RETURN);
+    loop->RunFrame();
+    ASSERT_EQ(input.textEvents().size(), 3u);
+    EXPECT_EQ(input.textEvents()[0].text, "4\xc3\xa9");
+    EXPECT_EQ(input.textEvents()[1].key, InputSystem::TextKey::Backspace);
+    EXPECT_EQ(input.textEvents()[2].key, InputSystem::TextKey::Submit);
+    input.SetTextInputWanted(false);
+    loop->RunFrame();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(WindowTest, TheFirstFingerIsThePointerAndOthersAreIgnored) {
     const float w = static_cast<float>(window->pixelWidth());
     const float h = static_cast<float>(window->pixelHeight());

@@ -28,12 +28,7 @@ namespace {
 TEST(TestLevelScreenshotTest, FurnitureOutlinesShowThroughTheRoom) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::unique_ptr<engine::Window> window;
-    try {
-        window = testkit::OpenHiddenWindow();
-    } catch (const engine::WindowError& e) {
-        GTEST_SKIP() << "no window here: " << e.what();
-    }
+    const std::unique_ptr<engine::Window> window = testkit::OpenHiddenWindow();
     {
         engine::Runtime rt;
         engine::ScopedPlayerStore store;

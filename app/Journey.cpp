@@ -1,0 +1,225 @@
+#include "app/Journey.h"
+
+#include <utility>
+
+#include "app/AutoplayBot.h"
+#include "app/Bot.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshData.h"
+#include "engine/navigation/NavMeshPath.h"
+#include "engine/render/Screen.h"
+#include "engine/sdk/HouseAdNetwork.h"
+#include "engine/sdk/HouseAdOverlay.h"
+#include "engine/sdk/SdkServices.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/level/Level.h"
+#include "game/player/PlayerBehaviour.h"
+#include "game/player/PlayerMoverInput.h"
+
+using engine::Vector2;
+using engine::Vector3;
+using Quillfence::GameMeta::Level;
+
+namespace {
+
+// Frames the finger stays down on a tap, and the wait before the same step taps again: what a
+// tap starts (a scene load, an ad) takes a moment to show.
+constexpr int kTapFrames = 3;
+constexpr int kTapAgain = 90;
+// Screen pixels of the walking drag (past the 50-pixel dead zone of the level line).
+constexpr float kDragLength = 150.0f;
+
+bool Under(const engine::Graphic* graphic, const engine::GameObject* object) {
+    for (const engine::Transform* t = graphic ? graphic->transform() : nullptr; t != nullptr;
+         t = t->parent())
+        if (t->gameObject() == object)
+            return true;
+    return false;
+}
+
+bool Covers(const engine::Rect& r, Vector2 p) {
+    return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+}
+
+// Where the finger rests and each walking drag starts: the lower middle, clear of the HUD.
+Vector2 Anchor() {
+    return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.32f};
+}
+
+}  // namespace
+
+Journey::Journey(std::string name, std::vector<Step> steps)
+    : name_(std::move(name)), steps_(std::move(steps)), bot_(std::make_unique<AutoplayBot>()) {}
+
+Journey::~Journey() = default;
+
+engine::GameObject* Journey::ActivePlayer() {
+    for (auto* input :
+         engine::Object::FindObjectsOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
+        return input->gameObject();
+    if (auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>())
+        return player->gameObject();
+    return nullptr;
+}
+
+engine::GameObject* Journey::ActiveNamed(const std::string& name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    return go != nullptr && go->activeInHierarchy() ? go : nullptr;
+}
+
+std::optional<Vector2> Journey::TapPoint(const engine::GameObject* object) {
+    const engine::UiSystem* ui = engine::UiSystem::Find();
+    if (ui == nullptr || object == nullptr)
+        return std::nullopt;
+    if (const auto* button = object->GetComponent<engine::Button>();
+        button != nullptr && !button->interactable())
+        return std::nullopt;
+    const engine::Rect screen(0.0f, 0.0f, static_cast<float>(engine::Screen::width()),
+                              static_cast<float>(engine::Screen::height()));
+    for (const auto& target : ui->raycastTargets()) {
+        const engine::Graphic* g = target.graphic.get();
+        if (g == nullptr || !Under(g, object))
+            continue;
+        const Vector2 centre(target.screenRect.center().x, target.screenRect.center().y);
+        // A finger reaches only what is on the screen (a slid-out button is not).
+        if (!Covers(screen, centre))
+            continue;
+        if (Covers(target.screenRect, centre) && Under(ui->Raycast(centre), object))
+            return centre;
+    }
+    return std::nullopt;
+}
+
+void Journey::NextStep() {
+    engine::Log::Info(name_ + ": " + steps_[step_].what + " (frame " + std::to_string(stepFrames_) +
+                      " of the step)");
+    ++step_;
+    stepFrames_ = 0;
+    tapFrames_ = 0;
+    tapHover_ = false;
+    tapWait_ = 0;
+    tapped_ = false;
+    walking_ = false;
+}
+
+engine::PointerSample Journey::Released() {
+    walking_ = false;
+    return {false, Anchor()};
+}
+
+engine::PointerSample Journey::Sample() {
+    // A tap under way is finished before anything else, so that a step never leaves the finger
+    // down.
+    if (tapFrames_ > 0) {
+        --tapFrames_;
+        return {tapFrames_ > 0, tapAt_};
+    }
+    if (tapHover_) {
+        // The finger comes down where it already is: a press that lands away from the last
+        // pointer position reads as a drag on the level line and starts play.
+        tapHover_ = false;
+        tapFrames_ = kTapFrames;
+        return {true, tapAt_};
+    }
+    while (!done()) {
+        const Step& step = steps_[step_];
+        const bool ended = step.until ? step.until() : step.action == Action::Tap && tapped_;
+        if (!ended)
+            break;
+        NextStep();
+    }
+    if (done())
+        return Released();
+    const Step& step = steps_[step_];
+    if (++stepFrames_ > step.limit) {
+        failure_ =
+            name_ + ": " + step.what + ": not done after " + std::to_string(step.limit / 60) + " s";
+        engine::Log::Error(failure_);
+        return Released();
+    }
+    switch (step.action) {
+        case Action::Bot:
+            return bot_->Sample();
+        case Action::Idle:
+            return Released();
+        case Action::Tap:
+            return TapStep(step);
+        case Action::Walk:
+            return WalkStep(step);
+    }
+    return Released();
+}
+
+bool Journey::OnTheAd(const engine::GameObject* object) {
+    auto* house = dynamic_cast<engine::HouseAdNetwork*>(&engine::SdkServices::Get().ads());
+    const engine::HouseAdOverlay* overlay = house != nullptr ? house->overlay() : nullptr;
+    if (overlay == nullptr || object == nullptr)
+        return false;
+    for (const engine::Transform* t = object->transform(); t != nullptr; t = t->parent())
+        if (t->gameObject() == overlay->root())
+            return true;
+    return false;
+}
+
+engine::PointerSample Journey::TapStep(const Step& step) {
+    if (tapped_ && !step.until)
+        return Released();
+    if (tapWait_ > 0) {
+        --tapWait_;
+        return Released();
+    }
+    // An ad covers the game while it shows (and pauses it): only the ad can be tapped.
+    const engine::GameObject* object = ActiveNamed(step.object);
+    if (engine::Time::timeScale() == 0.0f && !OnTheAd(object))
+        return Released();
+    const std::optional<Vector2> at = TapPoint(object);
+    if (!at)
+        return Released();
+    tapAt_ = *at;
+    tapHover_ = true;
+    tapWait_ = kTapAgain;
+    tapped_ = true;
+    walking_ = false;
+    return {false, tapAt_};
+}
+
+engine::PointerSample Journey::WalkStep(const Step& step) {
+    const std::optional<Vector3> goal = step.where ? step.where() : std::nullopt;
+    engine::GameObject* player = ActivePlayer();
+    auto* camera = engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
+    Level* level = Level::CurrentLevel.get();
+    if (!goal || player == nullptr || camera == nullptr || level == nullptr || level->IsGameEnded())
+        return Released();
+    if (level != meshLevel_.get()) {
+        meshLevel_ = level;
+        mesh_ = Bot::BakeHouse(*level->gameObject()->scene());
+    }
+    // The joystick player's controller stands a metre above its feet.
+    const bool entityLine = player->GetComponent<PlayerBehaviour>() != nullptr;
+    const Vector3 from = player->transform()->position() - Vector3(0, entityLine ? 1.0f : 0.0f, 0);
+    Vector3 next = *goal;
+    engine::NavMeshPath path;
+    if (mesh_ && mesh_->CalculatePath(from, *goal, path))
+        for (const Vector3& corner : path.corners())
+            if (Vector3::Distance({corner.x, 0, corner.z}, {from.x, 0, from.z}) > 0.4f) {
+                next = corner;
+                break;
+            }
+    const Vector2 right = camera->ToWorldDirection({1.0f, 0.0f});
+    const Vector2 up = camera->ToWorldDirection({0.0f, 1.0f});
+    const Vector3 d = next - from;
+    const Vector2 screen(d.x * right.x + d.z * right.y, d.x * up.x + d.z * up.y);
+    if (screen.sqrMagnitude() < 1e-6f)
+        return Released();
+    // Down at the anchor first, then held out the way to go.
+    const bool wasWalking = walking_;
+    walking_ = true;
+    return {true, wasWalking ? Anchor() + screen.normalized() * kDragLength : Anchor()};
+}

@@ -1,0 +1,372 @@
+#include "app/JourneyBook.h"
+
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
+#include "game/level/Level.h"
+#include "game/neighbour/EnemyMoverLogic.h"
+#include "game/neighbour/NeighborPrototypeBehaviour.h"
+#include "game/player/PlayerBehaviour.h"
+#include "game/services/AdsTimer.h"
+
+using engine::Vector3;
+using Quillfence::GameMeta::Level;
+using Step = Journey::Step;
+using Action = Journey::Action;
+using New_Logic::Entity::AI::AIState;
+using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
+
+namespace {
+
+constexpr int64_t kSecond = 60;
+// Metres from a hiding place's centre at which the player stops walking to it.
+constexpr float kAtHidingPlace = 0.8f;
+
+// The level being played, when it belongs to the active scene.
+Level* Current() {
+    Level* level = Level::CurrentLevel.get();
+    return level != nullptr &&
+                   level->gameObject()->scene() == &engine::SceneManager::GetActiveScene()
+               ? level
+               : nullptr;
+}
+
+int CurrentIndex() {
+    const Level* level = Current();
+    return level != nullptr ? level->gameObject()->scene()->buildIndex() : -1;
+}
+
+// What a journey remembers between its steps.
+struct Memory {
+    engine::Ref<Level> level;
+    int index = -1;
+};
+
+// The level of house `index` is up, and remembered.
+Step Playing(std::shared_ptr<Memory> memory, int index, int64_t limit = 20 * kSecond) {
+    return {"house " + std::to_string(index) + " is played",
+            Action::Idle,
+            {},
+            {},
+            [memory, index] {
+                if (CurrentIndex() != index)
+                    return false;
+                memory->level = Current();
+                memory->index = index;
+                return true;
+            },
+            limit};
+}
+
+// A level other than the remembered one is up: the same house again or the next.
+Step Replaced(std::shared_ptr<Memory> memory, Action action, std::string object, std::string what) {
+    return {std::move(what),
+            action,
+            std::move(object),
+            {},
+            [memory] { return Current() != nullptr && Current() != memory->level.get(); },
+            60 * kSecond};
+}
+
+bool Active(const char* name) {
+    return Journey::ActiveNamed(name) != nullptr;
+}
+
+std::optional<Vector3> NeighbourAt() {
+    if (auto* logic = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true))
+        return logic->transform()->position();
+    if (auto* prototype = engine::Object::FindObjectOfType<NeighborPrototypeBehaviour>(true))
+        return prototype->transform()->position();
+    return std::nullopt;
+}
+
+// The hiding place nearest the player.
+std::optional<Vector3> HidingPlaceAt() {
+    const engine::GameObject* player = Journey::ActivePlayer();
+    if (player == nullptr)
+        return std::nullopt;
+    const Vector3 from = player->transform()->position();
+    std::optional<Vector3> best;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (engine::GameObject* place : engine::GameObject::FindGameObjectsWithTag("Hideable")) {
+        const Vector3 at = place->transform()->position();
+        if (const float d = Vector3::Distance(from, at); d < bestDistance) {
+            bestDistance = d;
+            best = at;
+        }
+    }
+    return best;
+}
+
+bool Hiding() {
+    const auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
+    return player != nullptr && player->IsHiding();
+}
+
+std::vector<Step> LoseAndRetry(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"caught by the neighbour",
+             Action::Walk,
+             {},
+             NeighbourAt,
+             [memory] { return memory->level && memory->level->HeroIsLose(); },
+             90 * kSecond},
+            Replaced(memory, Action::Tap, "Retry", "the retry plays the house again")};
+}
+
+// Opens the rifle offer from the booster; the booster slides in once a rewarded ad is ready.
+Step OpenOffer() {
+    return {"the rifle offer opens",
+            Action::Tap,
+            "Booster",
+            {},
+            [] { return Active("RewardPanel"); },
+            30 * kSecond};
+}
+
+std::vector<Step> Rifle(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            OpenOffer(),
+            // The rewarded ad plays first; its reward swaps in the rifle player.
+            {"the rifle player takes over",
+             Action::Tap,
+             "StartShooterMode",
+             {},
+             [] { return Active("Shoot Player") && !Active("Player"); },
+             90 * kSecond},
+            {"the house is won with the rifle",
+             Action::Bot,
+             {},
+             {},
+             [memory] { return memory->level && memory->level->HeroIsWin(); },
+             300 * kSecond},
+            Replaced(memory, Action::Bot, {}, "the next house is played")};
+}
+
+std::vector<Step> Skip(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            Replaced(memory, Action::Tap, "SkipLevel", "the rewarded ad skips the house")};
+}
+
+std::vector<Step> BoosterInPlay(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"play has started",
+             Action::Bot,
+             {},
+             {},
+             [] { return !Active("ShooterPanel"); },
+             30 * kSecond},
+            OpenOffer(),
+            {"the offer can be declined",
+             Action::Idle,
+             {},
+             {},
+             [] { return Journey::TapPoint(Journey::ActiveNamed("NoThanks")).has_value(); },
+             10 * kSecond},
+            {"declining brings the bar back",
+             Action::Tap,
+             "NoThanks",
+             {},
+             [] { return Active("Progress"); },
+             10 * kSecond}};
+}
+
+// Up against the closet, so that he does not coast out of its reach when the finger lifts.
+Step ToHidingPlace() {
+    return {"at a hiding place",
+            Action::Walk,
+            {},
+            HidingPlaceAt,
+            [] {
+                const engine::GameObject* player = Journey::ActivePlayer();
+                const std::optional<Vector3> place = HidingPlaceAt();
+                if (player == nullptr || !place)
+                    return false;
+                Vector3 d = *place - player->transform()->position();
+                d.y = 0.0f;
+                return d.magnitude() < kAtHidingPlace &&
+                       Journey::TapPoint(Journey::ActiveNamed("Hide")).has_value();
+            },
+            60 * kSecond};
+}
+
+std::vector<Step> HideAndLeave(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            ToHidingPlace(),
+            {"hidden", Action::Tap, "Hide", {}, Hiding, 10 * kSecond},
+            {"out of hiding", Action::Tap, "Leave", {}, [] { return !Hiding(); }, 10 * kSecond}};
+}
+
+// The state-machine neighbour's state; EMPTY when the house has none.
+AIState NeighbourState() {
+    const auto* neighbour = engine::Object::FindObjectOfType<NeighborPrototypeBehaviour>();
+    return neighbour != nullptr ? neighbour->CurrentState() : AIState::EMPTY;
+}
+
+// Seen by the neighbour, the player runs to a hiding place and stays in until the neighbour has
+// searched and gone back to his round.
+std::vector<Step> HideFromTheNeighbour(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"seen by the neighbour",
+             Action::Walk,
+             {},
+             NeighbourAt,
+             [] { return NeighbourState() == AIState::FOLLOW; },
+             60 * kSecond},
+            ToHidingPlace(),
+            {"hidden", Action::Tap, "Hide", {}, Hiding, 10 * kSecond},
+            {"the neighbour gives up",
+             Action::Idle,
+             {},
+             {},
+             [] { return NeighbourState() == AIState::PATROL; },
+             30 * kSecond},
+            {"out of hiding", Action::Tap, "Leave", {}, [] { return !Hiding(); }, 10 * kSecond}};
+}
+
+// The house ad's own controls (windowed runs: headless, no ad is drawn and nothing can be
+// tapped on it).
+std::vector<Step> SkipTappingTheAd(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"the rewarded ad covers the game",
+             Action::Tap,
+             "SkipLevel",
+             {},
+             [] { return Active("House Ad"); },
+             30 * kSecond},
+            {"the ad is tapped", Action::Tap, "Card", {}, {}, 10 * kSecond},
+            {"the reward is earned",
+             Action::Idle,
+             {},
+             {},
+             [] {
+                 const engine::GameObject* countdown = Journey::ActiveNamed("Countdown");
+                 const auto* text =
+                     countdown != nullptr ? countdown->GetComponent<engine::Text>() : nullptr;
+                 return text != nullptr && text->text() == "Reward earned!";
+             },
+             130 * kSecond},
+            Replaced(memory, Action::Tap, "Close", "closing the ad skips the house")};
+}
+
+std::vector<Step> Interstitial(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            // The interstitial waits for 30 seconds of play since the start of the run.
+            {"the interstitial gate opens",
+             Action::Idle,
+             {},
+             {},
+             [] { return AdsTimer::Finished; },
+             40 * kSecond},
+            {"the restart shows an interstitial",
+             Action::Tap,
+             "Reload",
+             {},
+             [] { return engine::Time::timeScale() == 0.0f; },
+             10 * kSecond},
+            Replaced(memory, Action::Idle, {}, "the house starts again behind the ad")};
+}
+
+// The restart once the interstitial gate is open, pressed again while nothing happens (an ad
+// that fails to show leaves the player where he is).
+std::vector<Step> RestartAgain(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"the interstitial gate opens",
+             Action::Idle,
+             {},
+             {},
+             [] { return AdsTimer::Finished; },
+             40 * kSecond},
+            Replaced(memory, Action::Tap, "Reload", "the house starts again")};
+}
+
+std::vector<Step> Resume() {
+    return {{"a house is played",
+             Action::Idle,
+             {},
+             {},
+             [] { return Current() != nullptr; },
+             20 * kSecond}};
+}
+
+struct Recipe {
+    JourneyBook::Entry entry;
+    std::vector<Step> (*steps)(int index);
+};
+
+const std::vector<Recipe>& Recipes() {
+    static const std::vector<Recipe> recipes = {
+        {{"lose-level-line", 1, "walks into the neighbour on house 1, is caught, retries"},
+         LoseAndRetry},
+        {{"lose-entity-line", 5, "walks into the neighbour on house 5, is caught, retries"},
+         LoseAndRetry},
+        {{"rifle", 2, "takes the rifle from the booster's offer on house 2 and wins with it"},
+         Rifle},
+        {{"skip", 1, "skips house 1 with a rewarded ad"}, Skip},
+        {{"booster-in-play", 1, "opens the booster's offer during play and declines it"},
+         BoosterInPlay},
+        {{"skip-tapping-the-ad", 1,
+          "skips house 1, taps the rewarded ad and closes it once the reward is earned "
+          "(in a window only)"},
+         SkipTappingTheAd},
+        {{"hide", 5, "hides in the nearest hiding place of house 5 and comes out"}, HideAndLeave},
+        {{"hide-from-neighbour", 5,
+          "is seen by the neighbour of house 5, hides until he gives up and comes out"},
+         HideFromTheNeighbour},
+        {{"interstitial", 1, "restarts house 1 after 30 s of play, behind an interstitial"},
+         Interstitial},
+        {{"restart-again", 1,
+          "restarts house 1 after 30 s of play, pressing again until it starts over"},
+         RestartAgain},
+        {{"resume", 0, "starts the game and waits for the house it resumes at"},
+         [](int) { return Resume(); }},
+    };
+    return recipes;
+}
+
+}  // namespace
+
+const std::vector<JourneyBook::Entry>& JourneyBook::Entries() {
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> out;
+        for (const Recipe& r : Recipes())
+            out.push_back(r.entry);
+        return out;
+    }();
+    return entries;
+}
+
+const JourneyBook::Entry* JourneyBook::Find(const std::string& name) {
+    for (const Entry& e : Entries())
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+std::vector<Journey::Step> JourneyBook::Steps(const std::string& name) {
+    for (const Recipe& r : Recipes())
+        if (r.entry.name == name)
+            return r.steps(r.entry.scene);
+    return {};
+}
+
+std::string JourneyBook::Names() {
+    std::string names;
+    for (const Recipe& r : Recipes())
+        names += (names.empty() ? "" : ", ") + r.entry.name;
+    return names;
+}

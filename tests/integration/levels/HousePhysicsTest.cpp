@@ -1,0 +1,263 @@
+// The feel of moving through the shipped houses, played through the pointer: a walk into a
+// wall slides along it, a run up the stairs beside the rail does not stick, and the bot's run
+// over the ten houses leaves no debris resting outside a house and sends no bullet through a
+// wall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/AutoplayBot.h"
+#include "app/BuildList.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PointerSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/storage/ScopedPlayerStore.h"
+#include "game/camera/PlayerCamera.h"
+#include "game/level/Level.h"
+#include "game/player/Bullet.h"
+#include "game/player/FurnitureShooter.h"
+#include "game/player/PlayerMoverInput.h"
+
+namespace fs = std::filesystem;
+using engine::Vector2;
+using engine::Vector3;
+using Quillfence::GameMeta::Level;
+
+namespace {
+
+constexpr int kLevels = 10;
+// Layer of the house's walls and other solid pieces.
+constexpr int kSolidLayer = 7;
+
+const fs::path& Assets() {
+    static const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
+    return assets;
+}
+
+// A headless game over the shipped content.
+class HouseWorld {
+public:
+    HouseWorld() {
+        engine::SceneManager::SetBuildList(BuildList::Load(Assets() / "build_list.json"));
+        engine::AssetDatabase::SetDefaultRoot(Assets());
+        engine::AssetDatabase::InstallSceneLoader();
+    }
+    ~HouseWorld() { engine::SceneManager::SetSceneLoader({}); }
+
+    Level* Open(int index) {
+        engine::SceneManager::LoadScene(index);
+        rt.StepUntil(
+            [&] {
+                return Level::CurrentLevel != nullptr &&
+                       engine::SceneManager::GetActiveScene().buildIndex() == index;
+            },
+            10);
+        return Level::CurrentLevel.get();
+    }
+
+    engine::Runtime rt;
+    engine::ScopedPlayerStore store;
+};
+
+engine::GameObject* Player() {
+    auto* input = engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>();
+    return input != nullptr ? input->gameObject() : nullptr;
+}
+
+// Holds a drag toward a world direction on the floor, as a finger would.
+class HoldDrag : public engine::PointerSource {
+public:
+    static inline Vector3 direction;
+
+    engine::PointerSample Sample() override {
+        const Vector2 anchor(270.0f, 480.0f);
+        auto* camera =
+            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
+        if (camera == nullptr || direction.sqrMagnitude() == 0.0f) {
+            pressed_ = false;
+            return {false, anchor};
+        }
+        const Vector2 right = camera->ToWorldDirection({1.0f, 0.0f});
+        const Vector2 up = camera->ToWorldDirection({0.0f, 1.0f});
+        const Vector2 screen(direction.x * right.x + direction.z * right.y,
+                             direction.x * up.x + direction.z * up.y);
+        const bool was = pressed_;
+        pressed_ = true;
+        return {true, was ? anchor + screen.normalized() * AutoplayBot::kDragLength : anchor};
+    }
+
+private:
+    bool pressed_ = false;
+};
+
+// Walks the level's player from `start` along `drag` for `seconds` and returns where he ends.
+Vector3 Walk(HouseWorld& w, const Vector3& start, const Vector3& drag, float seconds) {
+    engine::GameObject* player = Player();
+    EXPECT_NE(player, nullptr);
+    if (player == nullptr)
+        return start;
+    HoldDrag::direction = Vector3::zero;
+    w.rt.StepFrames(2);
+    player->GetComponent<engine::Rigidbody>()->SetPosition(start);
+    w.rt.StepFrames(10);
+    HoldDrag::direction = drag.normalized();
+    w.rt.StepFrames(static_cast<int>(seconds * 60.0f));
+    HoldDrag::direction = Vector3::zero;
+    return player->transform()->position();
+}
+
+// Each row walks for two seconds: first along the wall, a little off it, to learn the player's
+// pace there, then at 72 degrees into the wall. A player who slides keeps a good part of his
+// pace along the wall; one held by its grip, or snagged on what stands by it, keeps almost none.
+// The wall holds him either way.
+TEST(HousePhysicsTest, WalkingDiagonallyIntoAWallSlidesAlongIt) {
+    struct Row {
+        int level;
+        Vector3 start;
+        Vector3 along;  // along the wall
+        Vector3 into;   // toward the wall
+        float wall;     // where the wall's face is along `into`
+    };
+    const Row rows[] = {
+        {1, {1.5f, 0.0f, -0.8f}, {1, 0, 0}, {0, 0, 1}, -0.1f},    // outer wall, first room
+        {1, {0.8f, 0.0f, -6.0f}, {0, 0, 1}, {-1, 0, 0}, -0.1f},   // side wall, first room
+        {2, {2.5f, 0.0f, -13.2f}, {1, 0, 0}, {0, 0, -1}, 13.9f},  // back wall, first room
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("level " + std::to_string(r.level));
+        HouseWorld w;
+        w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+        ASSERT_NE(w.Open(r.level), nullptr);
+        const Vector3 start = r.start - r.into * 0.6f;
+        const float free = Vector3::Dot(Walk(w, start, r.along, 2.0f) - start, r.along);
+        ASSERT_GT(free, 2.0f) << "the player does not walk";
+        const Vector3 end = Walk(w, r.start, r.along + r.into * 3.0f, 2.0f);
+        const float slid = Vector3::Dot(end - r.start, r.along);
+        EXPECT_GT(slid, 0.35f * free) << "free " << free;
+        EXPECT_LT(Vector3::Dot(end, r.into), r.wall - 0.3f);
+    }
+}
+
+// Up the second house's stairs: straight up from the floor in front (over the bottom step),
+// and from a stride up the ramp drifting toward each rail as a thumb does, or hard into one. The
+// player reaches the upper floor each time instead of sticking at the foot or on the rail, or
+// stepping off the side.
+TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
+    struct Row {
+        const char* name;
+        Vector3 start;
+        Vector3 drag;
+    };
+    // The ramp is 2 m wide over x 0.5..2.5 and rises 0.4 m a metre from z = -12.5.
+    const Row rows[] = {
+        {"from the floor", {1.5f, 0.0f, -13.3f}, {0, 0, 1}},
+        {"toward the left rail", {0.9f, 0.65f, -11.0f}, {-0.3f, 0, 1}},
+        {"toward the right rail", {2.1f, 0.65f, -11.0f}, {0.3f, 0, 1}},
+        {"along the left edge", {0.6f, 0.65f, -11.0f}, {0, 0, 1}},
+        {"hard into the left rail", {1.5f, 0.65f, -11.0f}, {-1, 0, 1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        HouseWorld w;
+        w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+        ASSERT_NE(w.Open(2), nullptr);
+        const Vector3 end = Walk(w, r.start, r.drag, 4.0f);
+        EXPECT_GT(end.y, 2.0f);
+    }
+}
+
+// Plays each house with the rifle, as when its tile was chosen, and watches for shots that
+// cross a wall between two frames.
+class ShotWatch {
+public:
+    void Frame(int frame) {
+        Level* level = Level::CurrentLevel.get();
+        if (level == nullptr)
+            return;
+        if (level != level_) {
+            level_ = level;
+            house_ = engine::SceneManager::GetActiveScene().name();
+            bullets_.clear();
+            start_ = frame;
+        }
+        // (The houses of the entity line have no rifle.)
+        if (frame == start_ + 60 &&
+            engine::Object::FindObjectOfType<FurnitureShooter>(true) != nullptr)
+            level->ChangePlayer();
+        std::unordered_map<uint64_t, Vector3> now;
+        for (const Bullet* b : engine::Object::FindObjectsOfType<Bullet>()) {
+            const Vector3 at = b->transform()->position();
+            now[b->instanceId()] = at;
+            ++bulletFrames;
+            const auto was = bullets_.find(b->instanceId());
+            engine::RaycastHit hit;
+            if (was != bullets_.end() &&
+                engine::Physics::Linecast(was->second, at, hit, 1 << kSolidLayer,
+                                          engine::QueryTriggerInteraction::Ignore) &&
+                hit.collider && hit.collider->CompareTag("Wall") && faults.size() < 40)
+                faults.push_back(house_ + ": a shot crossed " + hit.collider->gameObject()->name() +
+                                 " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                                 ", " + std::to_string(at.z) + ")");
+        }
+        bullets_ = std::move(now);
+    }
+
+    std::vector<std::string> faults;
+    /// Shots seen in flight, summed over frames.
+    long bulletFrames = 0;
+
+private:
+    const Level* level_ = nullptr;
+    int start_ = 0;
+    std::string house_;
+    std::unordered_map<uint64_t, Vector3> bullets_;
+};
+
+// The bot plays each house for fifteen seconds with the rifle: every shot ends at the wall it
+// meets (0.05 m spheres at 25 m/s cross 0.5 m a step, walls are 0.2 m thick).
+TEST(HousePhysicsTest, RifleShotsDoNotLeaveARoomThroughAWall) {
+    HouseWorld w;
+    // Nobody sees the frames.
+    w.rt.GetOrAdd<engine::RenderSystem>().SetDrawing(false);
+    w.rt.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
+    ShotWatch watch;
+    int frame = 0;
+    for (int index = 1; index <= kLevels; ++index) {
+        ASSERT_NE(w.Open(index), nullptr);
+        for (int i = 0; i < 15 * 60; ++i) {
+            w.rt.Step(1.0f / 60.0f);
+            watch.Frame(++frame);
+        }
+    }
+    for (const std::string& fault : watch.faults)
+        ADD_FAILURE() << fault;
+    EXPECT_GT(watch.bulletFrames, 0);
+}
+
+// The first house's door stands open into the third room: walking at its leaf stops the player
+// instead of letting him through it.
+TEST(HousePhysicsTest, TheOpenDoorLeafStopsThePlayer) {
+    HouseWorld w;
+    w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+    ASSERT_NE(w.Open(1), nullptr);
+    // The leaf runs from the hinge at (7.05, -2.55) to (7.95, -2.55).
+    const Vector3 end = Walk(w, {7.5f, 0.0f, -3.6f}, {0, 0, 1}, 1.5f);
+    EXPECT_LT(end.z, -2.55f);
+}
+
+}  // namespace
