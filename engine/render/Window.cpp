@@ -142,7 +142,6 @@ struct Window::Impl {
                         break;
                     case SDL_WINDOWEVENT_HIDDEN:
                         hiddenBySystem = true;
-                        Application::SetFocused(false);
                         break;
                     case SDL_WINDOWEVENT_SHOWN:
                         hiddenBySystem = false;
