@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/SdkServices.h"
@@ -232,6 +233,32 @@ TEST_F(HudPrefab, PauseHoldsTheGameAndKeepsTheChoices) {
     rt.StepFrames(1, kDt);
     engine::Application::SetFocused(true);
     EXPECT_FALSE(Named("PausePanel")->activeSelf());
+}
+
+// A short pulse for each frame with a scoring hit, a long one when the player is caught; none
+// with the vibration switched off.
+TEST_F(HudPrefab, HitsAndBeingCaughtVibrate) {
+    for (const bool vibration : {true, false}) {
+        SCOPED_TRACE(vibration);
+        GameSettings::SetVibration(vibration);
+        engine::SceneManager::LoadScene(1);
+        rt.StepFrames(2, kDt);
+        const auto& played = rt.GetOrAdd<engine::Haptics>().played();
+        const size_t before = played.size();
+        Quillfence::GameMeta::Level& level = *Quillfence::GameMeta::Level::CurrentLevel;
+        level.LevelDamage += 5;
+        rt.StepFrames(1, kDt);
+        rt.StepFrames(3, kDt);  // no new hit, no new pulse
+        level.Loose();
+        rt.StepFrames(3, kDt);
+        if (!vibration) {
+            EXPECT_EQ(played.size(), before);
+            continue;
+        }
+        ASSERT_EQ(played.size(), before + 2);
+        EXPECT_LT(played[before].seconds, played[before + 1].seconds);
+        EXPECT_FLOAT_EQ(played[before + 1].strength, 1.0f);
+    }
 }
 
 TEST_F(HudPrefab, ShooterModeLeavesWhenPlayStarts) {
