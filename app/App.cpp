@@ -25,6 +25,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerRecording.h"
 #include "engine/input/ScriptedPointer.h"
@@ -228,6 +229,7 @@ int App::Play() {
             return 1;
         }
         runtime.GetOrAdd<engine::AudioSystem>().OpenDevice();
+        runtime.GetOrAdd<engine::Haptics>().OpenDevice();
         loop = std::make_unique<engine::WindowLoop>(runtime, *window);
     }
     if (!options_.record.empty()) {

@@ -99,6 +99,48 @@ void AudioMixer::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
+bool AudioMixer::muted() const {
+    std::lock_guard lock(mutex_);
+    return muted_;
+}
+
+void AudioMixer::SetMuted(bool muted) {
+    std::lock_guard lock(mutex_);
+    muted_ = muted;
+}
+
+float AudioMixer::musicVolume() const {
+    std::lock_guard lock(mutex_);
+    return musicVolume_;
+}
+
+void AudioMixer::SetMusicVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float AudioMixer::duckGain() const {
+    std::lock_guard lock(mutex_);
+    return duckGain_;
+}
+
+float AudioMixer::VoiceGain(const VoiceSettings& settings) const {
+    if (muted_)
+        return 0.0f;
+    return settings.music ? settings.volume * musicVolume_ * duckGain_ : settings.volume;
+}
+
+void AudioMixer::UpdateDucking(size_t frames) {
+    // An effect counts while it is audible at all; a silenced one does not push the music down.
+    const bool effects = std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) {
+        return !v.settings.music && v.settings.volume > 0.01f;
+    });
+    const float target = effects ? kDuckGain : 1.0f;
+    const float seconds = target < duckGain_ ? kDuckAttackSeconds : kDuckReleaseSeconds;
+    const float k = 1.0f - std::exp(-float(frames) / (seconds * float(sampleRate_)));
+    duckGain_ += (target - duckGain_) * k;
+}
+
 double AudioMixer::Step(const Voice& v) const {
     return double(v.clip->frequency) / sampleRate_ * v.settings.pitch;
 }
@@ -121,12 +163,13 @@ void AudioMixer::RemoveEnded() {
 void AudioMixer::Render(float* out, size_t frames) {
     std::lock_guard lock(mutex_);
     std::fill(out, out + frames * 2, 0.0f);
+    UpdateDucking(frames);
     for (Voice& v : voices_) {
         const SampleBuffer& clip = *v.clip;
         const size_t length = clip.frames();
         const int channels = clip.channels;
         const double step = Step(v);
-        const float gain = v.settings.volume;
+        const float gain = VoiceGain(v.settings);
         for (size_t i = 0; i < frames; ++i) {
             size_t a = size_t(v.position);
             size_t b = a + 1;
@@ -168,6 +211,7 @@ void AudioMixer::Render(float* out, size_t frames) {
 
 void AudioMixer::Advance(size_t frames) {
     std::lock_guard lock(mutex_);
+    UpdateDucking(frames);
     for (Voice& v : voices_) {
         if (!Move(v, Step(v) * double(frames)))
             v.clip = nullptr;

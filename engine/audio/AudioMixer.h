@@ -30,6 +30,7 @@ public:
         float volume = 1.0f;  ///< linear gain, >= 0
         float pitch = 1.0f;   ///< playback rate factor, 0..3 (0 holds the voice in place)
         bool loop = false;    ///< wrap to the start instead of ending
+        bool music = false;   ///< on the music bus: its own gain, ducked under the effects
     };
 
     /// `sampleRate`: output frames per second, 8000..192000. `maxVoices`: voices mixed at once,
@@ -54,6 +55,20 @@ public:
     float masterVolume() const;
     void SetMasterVolume(float volume);
 
+    /// While set every voice is silent (positions still move on): the output is all zeros.
+    bool muted() const;
+    void SetMuted(bool muted);
+    /// Linear gain of the music bus, 0..1 (0 silences the music only).
+    float musicVolume() const;
+    void SetMusicVolume(float volume);
+    /// Music gain, 0..1, while any effect voice plays: the music steps back under effects.
+    static constexpr float kDuckGain = 0.5f;
+    /// Seconds for the ducking to come most of the way (1 - 1/e) down, and back up.
+    static constexpr float kDuckAttackSeconds = 0.04f;
+    static constexpr float kDuckReleaseSeconds = 0.5f;
+    /// The ducking's gain on the music bus now: kDuckGain..1, 1 when no effect plays.
+    float duckGain() const;
+
     /// Writes `frames` stereo frames (2 floats each, within -kCeiling..kCeiling) and moves the
     /// voices on.
     void Render(float* out, size_t frames);
@@ -73,6 +88,10 @@ private:
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;
     double Step(const Voice& v) const;
+    /// The voice's gain after mute, the music bus and its ducking.
+    float VoiceGain(const VoiceSettings& settings) const;
+    /// Moves the ducking towards its target for `frames` output frames.
+    void UpdateDucking(size_t frames);
     /// Moves a voice on by `step` clip frames; false once it has ended.
     static bool Move(Voice& v, double step);
     void RemoveEnded();
@@ -83,6 +102,9 @@ private:
     float masterVolume_ = 1.0f;
     VoiceId nextId_ = 1;
     double pendingFrames_ = 0.0;
+    bool muted_ = false;
+    float musicVolume_ = 1.0f;
+    float duckGain_ = 1.0f;
     /// Limiter gain now (0..1] and its recovery per output frame.
     float limiterGain_ = 1.0f;
     float releasePerFrame_;

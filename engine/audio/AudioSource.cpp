@@ -16,6 +16,7 @@ HS_DEFINE(AudioSource, "AudioSource") {
         .Field("_volume", &AudioSource::_volume)
         .Field("_pitch", &AudioSource::_pitch)
         .Field("_mute", &AudioSource::_mute)
+        .Field("_music", &AudioSource::_music)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop)
         .Method("SetVolume", &AudioSource::SetVolume)
@@ -86,7 +87,7 @@ void AudioSource::Play() {
     main_ = 0;
     if (!_clip || !isActiveAndEnabled())
         return;
-    main_ = m->Play(_clip->data(), {Gain(1.0f), std::clamp(_pitch, 0.0f, 3.0f), _loop});
+    main_ = m->Play(_clip->data(), {Gain(1.0f), std::clamp(_pitch, 0.0f, 3.0f), _loop, _music});
 }
 
 void AudioSource::PlayOneShot(AudioClip* clip) {

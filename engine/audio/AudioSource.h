@@ -34,6 +34,9 @@ class AudioSource : public Component {
     bool mute() const { return _mute; }
     /// Silences without stopping: playback positions go on.
     void SetMute(bool mute);
+    bool music() const { return _music; }
+    /// Puts the main sound on the mixer's music bus (takes effect at the next Play).
+    void SetMusic(bool music) { _music = music; }
     bool playOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool play) { _playOnAwake = play; }
 
@@ -71,6 +74,7 @@ private:
     float _volume = 1.0f;
     float _pitch = 1.0f;
     bool _mute = false;
+    bool _music = false;
 
     AudioMixer::VoiceId main_ = 0;
     mutable std::vector<OneShot> oneShots_;

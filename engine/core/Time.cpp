@@ -12,6 +12,8 @@ Runtime::TimeState& T() {
 int g_targetFrameRate = -1;
 bool g_headless = true;
 bool g_quit = false;
+bool g_focused = true;
+int64_t g_focusLosses = 0;
 #ifdef NDEBUG
 bool g_debugBuild = false;
 #else
@@ -85,6 +87,17 @@ bool Application::quitRequested() {
 }
 void Application::ClearQuit() {
     g_quit = false;
+}
+bool Application::isFocused() {
+    return g_focused;
+}
+void Application::SetFocused(bool focused) {
+    if (g_focused && !focused)
+        ++g_focusLosses;
+    g_focused = focused;
+}
+int64_t Application::focusLosses() {
+    return g_focusLosses;
 }
 
 }  // namespace engine

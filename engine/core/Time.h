@@ -47,6 +47,13 @@ public:
     static void Quit();
     static bool quitRequested();
     static void ClearQuit();
+    /// False while the game window has lost the input focus (another window is in front, the
+    /// app went to the background or was minimised). Always true headless.
+    static bool isFocused();
+    static void SetFocused(bool focused);
+    /// Times the focus was lost since the start: a frame loop that slept through a loss and
+    /// the return still sees the count move.
+    static int64_t focusLosses();
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
@@ -123,6 +124,7 @@ struct Window::Impl {
             case SDL_APP_WILLENTERBACKGROUND:
             case SDL_APP_DIDENTERBACKGROUND:
                 background = true;
+                Application::SetFocused(false);
                 break;
             case SDL_APP_WILLENTERFOREGROUND:
             case SDL_APP_DIDENTERFOREGROUND:
@@ -136,6 +138,7 @@ struct Window::Impl {
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         minimized = true;
+                        Application::SetFocused(false);
                         break;
                     case SDL_WINDOWEVENT_HIDDEN:
                         hiddenBySystem = true;
@@ -148,7 +151,11 @@ struct Window::Impl {
                         minimized = false;
                         UpdateSize();
                         break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Application::SetFocused(true);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: {
+                        Application::SetFocused(false);
                         int x = 0, y = 0;
                         SDL_GetMouseState(&x, &y);
                         ReleaseAll(FromPoints(x, y));

@@ -32,7 +32,8 @@ struct WindowSettings {
 
 /// The SDL window with its GL context. Its event pump feeds the primary pointer (mouse or the
 /// first finger, in drawable pixels from the bottom-left corner) and reports when the window is
-/// minimised or sent to the background, so the frame loop can hold game time.
+/// minimised or sent to the background, so the frame loop can hold game time; it keeps
+/// `Application::isFocused()` up to date so the game can pause when the player looks away.
 class Window {
 public:
     /// Opens the window and makes its GL context current: OpenGL 3.3 core, else OpenGL ES 3.0.

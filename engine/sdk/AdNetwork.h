@@ -52,6 +52,8 @@ public:
     virtual void LoadRewarded(const std::string& adUnitId) = 0;
     virtual bool IsRewardedReady(const std::string& adUnitId) const = 0;
     virtual void ShowRewarded(const std::string& adUnitId) = 0;
+    /// True while a shown ad covers the game (from the show until it is hidden).
+    virtual bool isShowing() const = 0;
 
     /// Advances the network's own work by one frame; called on the main thread before the
     /// frame's callbacks are delivered.

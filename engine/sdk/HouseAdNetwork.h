@@ -42,8 +42,7 @@ public:
 
     /// Live settings: failure injection and timings may be changed between calls.
     HouseAdSettings& settings() { return settings_.house; }
-    /// True while an ad covers the game.
-    bool isShowing() const { return showing_.has_value(); }
+    bool isShowing() const override { return showing_.has_value(); }
     /// Unscaled seconds left of the showing ad's countdown; 0 when none shows.
     float countdown() const;
     /// Closes the showing ad as its close button does. False when nothing shows or an

@@ -34,6 +34,10 @@ engine::AdNetwork& AdsManager::Ads() {
     return engine::SdkServices::Get().ads();
 }
 
+bool AdsManager::AdCoversGame() {
+    return instance && Ads().isShowing();
+}
+
 const std::string& AdsManager::SdkKey() {
     return engine::SdkServices::Get().adSettings().sdkKey;
 }

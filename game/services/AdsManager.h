@@ -33,6 +33,8 @@ class AdsManager : public engine::Behaviour {
 
     // Ad unit of the interstitials, from the ad settings.
     static const std::string& InterstitialAdUnitId();
+    // An ad covers the game now (false in a scene without ads).
+    static bool AdCoversGame();
 
     bool IsBoosterFree() const { return _isBoosterFree; }
     void SetIsBoosterFree(bool free) { _isBoosterFree = free; }

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "engine/core/Registration.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "game/level/HouseTries.h"
 #include "game/level/Initializator.h"
 #include "game/level/Level.h"
 #include "game/level/StringExtensions.h"
@@ -61,7 +63,9 @@ void FinalUI::ShowWin() {
 }
 
 void FinalUI::ShowLoose() {
-    OpenPanel(_looseDamageLbl, _loseImage);
+    if (OpenPanel(_looseDamageLbl, _loseImage)) {
+        HouseTries::CountLoss(engine::SceneManager::GetActiveScene().buildIndex());
+    }
 }
 
 bool FinalUI::OpenPanel(const engine::Ref<engine::Text>& damageLabel,

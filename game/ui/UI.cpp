@@ -57,6 +57,7 @@ HS_DEFINE(UI, "UI") {
         .Field("_furnitureIndicator", &UI::_furnitureIndicator)
         .Field("_loadingScreen", &UI::_loadingScreen)
         .Field("_loadingScreenProgressBar", &UI::_loadingScreenProgressBar)
+        .Field("_levelLbl", &UI::_levelLbl)
         .Field("_debugLevelNameLbl", &UI::_debugLevelNameLbl)
         .Field("_debugRewardedLbl", &UI::_debugRewardedLbl)
         .Method("SetMessage", &UI::SetMessage)
@@ -133,6 +134,8 @@ void UI::Start() {
         SetShowBooster(false);
     if (!_showBooster && _boosterBtn)
         _boosterBtn->gameObject()->SetActive(false);
+    if (_levelLbl)
+        _levelLbl->SetText("LEVEL " + std::to_string(engine::PlayerStore::GetInt("LevelCount", 1)));
     if (_debugLevelNameLbl)
         _debugLevelNameLbl->SetText(engine::SceneManager::GetActiveScene().name());
 }

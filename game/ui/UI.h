@@ -88,6 +88,8 @@ private:
     engine::Ref<UIHandling::TargetIndicator> _furnitureIndicator;
     engine::Ref<engine::GameObject> _loadingScreen;
     engine::Ref<engine::UiImage> _loadingScreenProgressBar;
+    // "LEVEL n": the houses played so far, the current one included.
+    engine::Ref<engine::Text> _levelLbl;
     engine::Ref<engine::Text> _debugLevelNameLbl;
     engine::Ref<engine::Text> _debugRewardedLbl;
 };

@@ -201,6 +201,46 @@ TEST(AudioMixer, FullMixerReplacesTheOldestOneShot) {
     EXPECT_EQ(m.voiceCount(), 3u);
 }
 
+TEST(AudioMixer, MutedWritesSilenceWhileVoicesMoveOn) {
+    AudioMixer m(kRate);
+    auto loop = m.Play(Constant(0.5f, 10), {1.0f, 1.0f, true, true});
+    auto shot = m.Play(Constant(0.5f, 40), {});
+    m.SetMuted(true);
+    for (float sample : Render(m, 30))
+        EXPECT_EQ(sample, 0.0f);
+    EXPECT_TRUE(m.IsPlaying(loop));
+    EXPECT_DOUBLE_EQ(m.Time(shot), 30.0 / kRate);
+    m.SetMuted(false);
+    EXPECT_GT(Render(m, 4)[0], 0.0f);
+}
+
+// The music bus: its own volume, and pushed down while an effect sounds. The effect here is a
+// silent clip at full volume, so the output is the music alone.
+TEST(AudioMixer, MusicHasItsOwnVolumeAndStepsBackUnderEffects) {
+    const size_t second = kRate;
+    AudioMixer m(kRate);
+    m.Play(Constant(0.2f, 100), {1.0f, 1.0f, true, true});
+    const float alone = Render(m, 64)[0];
+    ASSERT_GT(alone, 0.0f);
+
+    m.Play(Constant(0.0f, second), {});
+    // In device-sized blocks: the ducking follows the voices block by block.
+    for (size_t frames = 0; frames < second / 4; frames += 256)
+        Render(m, 256);  // the ducking has come down
+    EXPECT_NEAR(Render(m, 8)[0] / alone, AudioMixer::kDuckGain, 0.02f);
+    for (size_t frames = 0; frames < 3 * second; frames += 256)
+        Render(m, 256);  // the effect ended and the music came back up
+    EXPECT_NEAR(Render(m, 8)[0] / alone, 1.0f, 0.05f);
+
+    m.SetMusicVolume(0.0f);
+    auto effect = m.Play(Constant(0.3f, 100), {});
+    std::vector<float> out = Render(m, 8);
+    AudioMixer effectsOnly(kRate);
+    effectsOnly.Play(Constant(0.3f, 100), {});
+    EXPECT_EQ(out, Render(effectsOnly, 8)) << "music off leaves the effects as they are";
+    EXPECT_TRUE(m.IsPlaying(effect));
+}
+
 TEST(AudioMixer, RejectsImpossibleSettings) {
     EXPECT_THROW(AudioMixer(100), std::invalid_argument);
     EXPECT_THROW(AudioMixer(48000, 0), std::invalid_argument);

@@ -27,6 +27,7 @@ public:
     void LoadRewarded(const std::string& unit) override { Note("loadRewarded", unit); }
     bool IsRewardedReady(const std::string&) const override { return rewardedReady; }
     void ShowRewarded(const std::string& unit) override { Note("showRewarded", unit); }
+    bool isShowing() const override { return showing; }
     void Update(float) override {}
 
     int Count(const std::string& what) const {
@@ -48,6 +49,7 @@ public:
     std::vector<std::string> keys;
     bool interstitialReady = false;
     bool rewardedReady = false;
+    bool showing = false;
 
 private:
     void Note(std::string what, const std::string& unit) {

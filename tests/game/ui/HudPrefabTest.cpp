@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/SdkServices.h"
@@ -20,6 +24,7 @@
 #include "game/level/GameEvent.h"
 #include "game/level/Level.h"
 #include "game/services/AdsTimer.h"
+#include "game/services/GameSettings.h"
 #include "game/ui/RewardView.h"
 #include "game/ui/UI.h"
 #include "tests/game/ui/HudWorld.h"
@@ -148,6 +153,111 @@ TEST_F(HudPrefab, ANewRoundIsAnnouncedFromTheSecondLoop) {
         EXPECT_EQ(Named("LoopBanner")->transform()->localScale().x > 0.5f, loop == 2);
         rt.StepFrames(90, kDt);
         EXPECT_NEAR(Named("LoopBanner")->transform()->localScale().x, 0.0f, 1e-3f);
+    }
+}
+
+TEST_F(HudPrefab, ShowsTheHouseNumberAndPlaysItsMusic) {
+    engine::PlayerStore::SetInt("LevelCount", 3);
+    engine::SceneManager::LoadScene(1);
+    rt.StepFrames(2, kDt);
+    EXPECT_EQ(On<engine::Text>("LevelLabel")->text(), "LEVEL 3");
+    auto* music = On<engine::AudioSource>("HouseMusic");
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->music() && music->loop() && music->isPlaying());
+
+    // Silent while an ad covers the game, back when it has gone.
+    engine::AdNetwork& ads = engine::SdkServices::Get().ads();
+    const std::string unit = hud_test::TestAdSettings().rewardedAdUnitId;
+    ASSERT_TRUE(rt.StepUntil([&] { return ads.IsRewardedReady(unit); }, 60, kDt));
+    ads.ShowRewarded(unit);
+    rt.StepFrames(1, kDt);
+    ASSERT_TRUE(ads.isShowing());
+    EXPECT_TRUE(music->mute());
+    ASSERT_TRUE(rt.StepUntil([&] { return !ads.isShowing(); }, 600, kDt));
+    rt.StepFrames(1, kDt);
+    EXPECT_FALSE(music->mute());
+    EXPECT_TRUE(music->isPlaying());
+}
+
+// The pause button holds game time behind the panel; each switch goes to the store and the
+// mixer at once; resume gives the time back. Losing the window's focus pauses too.
+TEST_F(HudPrefab, PauseHoldsTheGameAndKeepsTheChoices) {
+    auto label = [](const char* button) {
+        return Named(button)
+            ->transform()
+            ->Find("Label")
+            ->gameObject()
+            ->GetComponent<engine::Text>()
+            ->text();
+    };
+    EXPECT_FALSE(Named("PausePanel")->activeSelf());
+    On<engine::Button>("Pause")->Press();
+    rt.StepFrames(3, kDt);
+    EXPECT_TRUE(Named("PausePanel")->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(label("Sound"), "SOUND  ON");
+
+    On<engine::Button>("Sound")->Press();
+    On<engine::Button>("Vibration")->Press();
+    EXPECT_EQ(label("Sound"), "SOUND  OFF");
+    EXPECT_EQ(label("Music"), "MUSIC  ON");
+    EXPECT_EQ(label("Vibration"), "VIBRATION  OFF");
+    EXPECT_EQ(engine::PlayerStore::GetInt(GameSettings::kSoundKey, 1), 0);
+    EXPECT_EQ(engine::PlayerStore::GetInt(GameSettings::kVibrationKey, 1), 0);
+    EXPECT_TRUE(rt.GetOrAdd<engine::AudioSystem>().mixer().muted());
+
+    On<engine::Button>("Resume")->Press();
+    rt.StepFrames(2, kDt);
+    EXPECT_FALSE(Named("PausePanel")->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    // The next house starts with the choices made.
+    rt.GetOrAdd<engine::AudioSystem>().mixer().SetMuted(false);
+    engine::SceneManager::LoadScene(1);
+    rt.StepFrames(2, kDt);
+    EXPECT_TRUE(rt.GetOrAdd<engine::AudioSystem>().mixer().muted());
+
+    engine::Application::SetFocused(false);
+    engine::Application::SetFocused(true);  // lost and back between two frames
+    rt.StepFrames(1, kDt);
+    EXPECT_TRUE(Named("PausePanel")->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+
+    // Leaving the house while paused does not freeze the next one.
+    engine::SceneManager::LoadScene(1);
+    rt.StepFrames(2, kDt);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    // The end card has its own buttons: no pause over it.
+    Quillfence::GameMeta::Level::CurrentLevel->Loose();
+    engine::Application::SetFocused(false);
+    rt.StepFrames(1, kDt);
+    engine::Application::SetFocused(true);
+    EXPECT_FALSE(Named("PausePanel")->activeSelf());
+}
+
+// A short pulse for each frame with a scoring hit, a long one when the player is caught; none
+// with the vibration switched off.
+TEST_F(HudPrefab, HitsAndBeingCaughtVibrate) {
+    for (const bool vibration : {true, false}) {
+        SCOPED_TRACE(vibration);
+        GameSettings::SetVibration(vibration);
+        engine::SceneManager::LoadScene(1);
+        rt.StepFrames(2, kDt);
+        const auto& played = rt.GetOrAdd<engine::Haptics>().played();
+        const size_t before = played.size();
+        Quillfence::GameMeta::Level& level = *Quillfence::GameMeta::Level::CurrentLevel;
+        level.LevelDamage += 5;
+        rt.StepFrames(1, kDt);
+        rt.StepFrames(3, kDt);  // no new hit, no new pulse
+        level.Loose();
+        rt.StepFrames(3, kDt);
+        if (!vibration) {
+            EXPECT_EQ(played.size(), before);
+            continue;
+        }
+        ASSERT_EQ(played.size(), before + 2);
+        EXPECT_LT(played[before].seconds, played[before + 1].seconds);
+        EXPECT_FLOAT_EQ(played[before + 1].strength, 1.0f);
     }
 }
 
