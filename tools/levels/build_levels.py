@@ -946,7 +946,9 @@ class SceneWriter:
             listen("events/OnGameStart.json",
                    call("neighbour", "NeighborPrototypeBehaviour", "UnlockAllStates")),
             listen("events/OnGameLoose.json", call("hud", "FinalUI", "ShowLoose")),
-            listen("events/OnGameEnded.json", call("camera", "PerspectiveSwitcher", "Switch")),
+            # Once the game is over the neighbour stands where he is: no chase behind the end.
+            listen("events/OnGameEnded.json", call("camera", "PerspectiveSwitcher", "Switch"),
+                   call("neighbour", "NeighborPrototypeBehaviour", "LockAllStates")),
             listen(ev + "OnHideableEnter.json", call("hideButton", "Button", "SetInteractable", True)),
             listen(ev + "OnHideableExit.json", call("hideButton", "Button", "SetInteractable", False)),
             listen(ev + "OnPickupWeapon.json",

@@ -45,6 +45,7 @@
 #include "game/destruction/MyOutline.h"
 #include "game/level/Level.h"
 #include "game/neighbour/Enter.h"
+#include "game/neighbour/NeighborPrototypeBehaviour.h"
 #include "game/neighbour/RoomContent.h"
 #include "game/player/CharacterMover.h"
 #include "game/player/PlayerBehaviour.h"
@@ -53,6 +54,7 @@
 
 namespace fs = std::filesystem;
 using engine::Vector3;
+using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
 using Quillfence::GameMeta::Level;
 
 namespace {
@@ -423,6 +425,10 @@ TEST(HouseSystemsTest, EntityHouseSwitchesRoomsStrikesOnlyInAttacksAndEndsOnAClo
         },
         60 * 3);
     EXPECT_GT(stars, 0);
+    // The neighbour no longer hunts once the house is won.
+    const auto* neighbour = engine::Object::FindObjectOfType<NeighborPrototypeBehaviour>();
+    ASSERT_NE(neighbour, nullptr);
+    EXPECT_TRUE(neighbour->IsAILocked());
     engine::GameObject* close = Named("Close-up Camera");
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(close->activeInHierarchy());
