@@ -283,6 +283,35 @@ std::vector<Step> Interstitial(int index) {
             Replaced(memory, Action::Idle, {}, "the house starts again behind the ad")};
 }
 
+// The interstitial's own controls (windowed runs only, like the rewarded ad's): the player taps
+// the ad, then closes it and plays the house he restarted.
+std::vector<Step> InterstitialTappingTheAd(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"the interstitial gate opens",
+             Action::Idle,
+             {},
+             {},
+             [] { return AdsTimer::Finished; },
+             40 * kSecond},
+            {"the restart shows an interstitial",
+             Action::Tap,
+             "Reload",
+             {},
+             [] { return Active("House Ad"); },
+             10 * kSecond},
+            {"the ad is tapped", Action::Tap, "Card", {}, {}, 10 * kSecond},
+            {"closing the ad gives the house back",
+             Action::Tap,
+             "Close",
+             {},
+             [memory] {
+                 return !Active("House Ad") && Current() != nullptr &&
+                        Current() != memory->level.get() && engine::Time::timeScale() > 0.0f;
+             },
+             30 * kSecond}};
+}
+
 // The restart once the interstitial gate is open, pressed again while nothing happens (an ad
 // that fails to show leaves the player where he is).
 std::vector<Step> RestartAgain(int index) {
@@ -366,6 +395,10 @@ const std::vector<Recipe>& Recipes() {
          HideFromTheNeighbour},
         {{"interstitial", 1, "restarts house 1 after 30 s of play, behind an interstitial"},
          Interstitial},
+        {{"interstitial-tapping-the-ad", 1,
+          "restarts house 1 after 30 s of play, taps the interstitial and closes it (in a window "
+          "only)"},
+         InterstitialTappingTheAd},
         {{"restart-again", 1,
           "restarts house 1 after 30 s of play, pressing again until it starts over"},
          RestartAgain},
