@@ -6,9 +6,11 @@
 #include "app/Bot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/render/Screen.h"
@@ -106,6 +108,7 @@ void Journey::NextStep() {
     tapHover_ = false;
     tapWait_ = 0;
     tapped_ = false;
+    typed_ = false;
     walking_ = false;
 }
 
@@ -153,6 +156,12 @@ engine::PointerSample Journey::Sample() {
             return TapStep(step);
         case Action::Walk:
             return WalkStep(step);
+        case Action::Type:
+            if (!typed_) {
+                typed_ = true;
+                engine::Runtime::Current().GetOrAdd<engine::InputSystem>().TypeText(step.object);
+            }
+            return Released();
     }
     return Released();
 }

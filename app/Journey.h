@@ -39,13 +39,15 @@ public:
         Tap,
         /// Walks the character being played along the house toward `where()`.
         Walk,
+        /// Types `object` as keyboard text into the focused text field, once.
+        Type,
     };
 
     struct Step {
         /// Says what the player waits for, in the failure message.
         std::string what;
         Action action = Action::Idle;
-        /// Tap: the scene object's name.
+        /// Tap: the scene object's name; Type: the text typed.
         std::string object;
         /// Walk: the world point to head for; null or an empty answer stands still.
         std::function<std::optional<engine::Vector3>()> where;
@@ -100,6 +102,7 @@ private:
     int tapWait_ = 0;
     bool tapped_ = false;
     engine::Vector2 tapAt_;
+    bool typed_ = false;
     /// The walk's mesh, baked for the scene it was made in.
     std::unique_ptr<engine::NavMeshData> mesh_;
     engine::Ref<Quillfence::GameMeta::Level> meshLevel_;

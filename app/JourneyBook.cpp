@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/level/Level.h"
 #include "game/neighbour/EnemyMoverLogic.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int64_t kSecond = 60;
 // Metres from a hiding place's centre at which the player stops walking to it.
 constexpr float kAtHidingPlace = 0.8f;
+// The house the cheat journey jumps to.
+constexpr int kCheatTarget = 4;
 
 // The level being played, when it belongs to the active scene.
 Level* Current() {
@@ -280,6 +283,35 @@ std::vector<Step> Interstitial(int index) {
             Replaced(memory, Action::Idle, {}, "the house starts again behind the ad")};
 }
 
+// The interstitial's own controls (windowed runs only, like the rewarded ad's): the player taps
+// the ad, then closes it and plays the house he restarted.
+std::vector<Step> InterstitialTappingTheAd(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"the interstitial gate opens",
+             Action::Idle,
+             {},
+             {},
+             [] { return AdsTimer::Finished; },
+             40 * kSecond},
+            {"the restart shows an interstitial",
+             Action::Tap,
+             "Reload",
+             {},
+             [] { return Active("House Ad"); },
+             10 * kSecond},
+            {"the ad is tapped", Action::Tap, "Card", {}, {}, 10 * kSecond},
+            {"closing the ad gives the house back",
+             Action::Tap,
+             "Close",
+             {},
+             [memory] {
+                 return !Active("House Ad") && Current() != nullptr &&
+                        Current() != memory->level.get() && engine::Time::timeScale() > 0.0f;
+             },
+             30 * kSecond}};
+}
+
 // The restart once the interstitial gate is open, pressed again while nothing happens (an ad
 // that fails to show leaves the player where he is).
 std::vector<Step> RestartAgain(int index) {
@@ -292,6 +324,40 @@ std::vector<Step> RestartAgain(int index) {
              [] { return AdsTimer::Finished; },
              40 * kSecond},
             Replaced(memory, Action::Tap, "Reload", "the house starts again")};
+}
+
+// The debug build's cheat panel: the house number typed into its field, GO loads that house.
+std::vector<Step> CheatToHouse(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"the cheat field takes the typing",
+             Action::Tap,
+             "LevelNumber",
+             {},
+             [] {
+                 const engine::GameObject* field = Journey::ActiveNamed("LevelNumber");
+                 const auto* input =
+                     field != nullptr ? field->GetComponent<engine::InputField>() : nullptr;
+                 return input != nullptr && input->isFocused();
+             },
+             10 * kSecond},
+            {"the house number is typed",
+             Action::Type,
+             std::to_string(kCheatTarget),
+             {},
+             [] {
+                 const engine::GameObject* field = Journey::ActiveNamed("LevelNumber");
+                 const auto* input =
+                     field != nullptr ? field->GetComponent<engine::InputField>() : nullptr;
+                 return input != nullptr && input->text() == std::to_string(kCheatTarget);
+             },
+             5 * kSecond},
+            {"GO loads the house typed",
+             Action::Tap,
+             "LevelGo",
+             {},
+             [] { return CurrentIndex() == kCheatTarget; },
+             20 * kSecond}};
 }
 
 std::vector<Step> Resume() {
@@ -329,9 +395,15 @@ const std::vector<Recipe>& Recipes() {
          HideFromTheNeighbour},
         {{"interstitial", 1, "restarts house 1 after 30 s of play, behind an interstitial"},
          Interstitial},
+        {{"interstitial-tapping-the-ad", 1,
+          "restarts house 1 after 30 s of play, taps the interstitial and closes it (in a window "
+          "only)"},
+         InterstitialTappingTheAd},
         {{"restart-again", 1,
           "restarts house 1 after 30 s of play, pressing again until it starts over"},
          RestartAgain},
+        {{"cheat", 1, "types house 4 into the debug build's cheat panel on house 1 and presses GO"},
+         CheatToHouse},
         {{"resume", 0, "starts the game and waits for the house it resumes at"},
          [](int) { return Resume(); }},
     };

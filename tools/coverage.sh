@@ -58,7 +58,7 @@ python3 tools/coverage_report.py --summary "$build/bot.json"
 # The journeys, each from a fresh install, a few at a time.
 play resume bot --journey resume || failed=1
 for j in "${journeys[@]}"; do
-  case "$j" in resume | skip-tapping-the-ad) continue ;; esac
+  case "$j" in resume | *-tapping-the-ad) continue ;; esac
   mkdir -p "$work/$j"
   echo "$j"
 done | xargs -P "$(((jobs + 1) / 2))" -I{} bash -c 'play {} {} --journey {}' || failed=1
@@ -80,16 +80,22 @@ play skip-on-a-flaky-network flaky --journey skip || failed=1
 # A restart whose interstitial fails to show: the second press starts the house over.
 ads_file failing-interstitial '{"fail_displays": 1}'
 play restart-past-a-failed-ad failing-interstitial --journey restart-again || failed=1
-# The ad is drawn, and so can be tapped, in a window only: one without a display.
-ads_file windowed '{"rewarded_seconds": 1}'
-if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data-dir "$work/windowed" \
-    --journey skip-tapping-the-ad >"$work/windowed.out" 2>"$work/windowed.err"; then
-  echo "played skip-tapping-the-ad"
-else
-  echo "FAILED skip-tapping-the-ad:"
-  grep -E '^(error|warning):' "$work/windowed.err" | tail -n 5 | sed 's/^/    /'
-  failed=1
-fi
+# The ads are drawn, and so can be tapped, in a window only: one without a display.
+windowed() {
+  if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --data-dir "$work/$1" \
+      --journey "$1" >"$work/$1.out" 2>"$work/$1.err"; then
+    echo "played $1"
+  else
+    echo "FAILED $1:"
+    grep -E '^(error|warning):' "$work/$1.err" | tail -n 5 | sed 's/^/    /'
+    return 1
+  fi
+}
+ads_file skip-tapping-the-ad '{"rewarded_seconds": 1}'
+ads_file interstitial-tapping-the-ad '{"interstitial_seconds": 1}'
+windowed skip-tapping-the-ad &
+windowed interstitial-tapping-the-ad || failed=1
+wait $! || failed=1
 # The content check of the same executable walks every scene's set-up (its faults are content's,
 # not this run's: they are printed, not counted as a failed run).
 echo "--validate: $("$game" --validate 2>/dev/null | tail -n 1)"

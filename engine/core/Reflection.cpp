@@ -16,7 +16,8 @@ std::map<std::string, const ClassInfo*, std::less<>>& Registry() {
 
 bool ClassInfo::IsA(const ClassInfo& other) const {
     for (const ClassInfo* c = this; c != nullptr; c = c->base_)
-        if (c == &other) return true;
+        if (c == &other)
+            return true;
     return false;
 }
 
@@ -24,7 +25,8 @@ const FieldInfo* ClassInfo::FindField(std::string_view fieldName, const ClassInf
     for (const ClassInfo* c = this; c != nullptr; c = c->base_) {
         for (const auto& f : c->fields_) {
             if (f.name == fieldName) {
-                if (owner != nullptr) *owner = c;
+                if (owner != nullptr)
+                    *owner = c;
                 return &f;
             }
         }
@@ -35,16 +37,19 @@ const FieldInfo* ClassInfo::FindField(std::string_view fieldName, const ClassInf
 const MethodInfo* ClassInfo::FindMethod(std::string_view methodName) const {
     for (const ClassInfo* c = this; c != nullptr; c = c->base_)
         for (const auto& m : c->methods_)
-            if (m.name == methodName) return &m;
+            if (m.name == methodName)
+                return &m;
     return nullptr;
 }
 
 std::vector<std::pair<const ClassInfo*, const FieldInfo*>> ClassInfo::AllFields() const {
     std::vector<const ClassInfo*> chain;
-    for (const ClassInfo* c = this; c != nullptr; c = c->base_) chain.push_back(c);
+    for (const ClassInfo* c = this; c != nullptr; c = c->base_)
+        chain.push_back(c);
     std::vector<std::pair<const ClassInfo*, const FieldInfo*>> out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (const auto& f : (*it)->fields_) out.emplace_back(*it, &f);
+        for (const auto& f : (*it)->fields_)
+            out.emplace_back(*it, &f);
     return out;
 }
 
@@ -56,7 +61,8 @@ const ClassInfo* ClassRegistry::Find(std::string_view name) {
 
 std::vector<const ClassInfo*> ClassRegistry::All() {
     std::vector<const ClassInfo*> out;
-    for (const auto& [name, info] : Registry()) out.push_back(info);
+    for (const auto& [name, info] : Registry())
+        out.push_back(info);
     return out;
 }
 
@@ -98,7 +104,9 @@ struct CoreClasses {
 } g_coreClasses;
 }  // namespace
 
-const ClassInfo& Object::GetClassInfo() const { return ClassOf<Object>(); }
+const ClassInfo& Object::GetClassInfo() const {
+    return ClassOf<Object>();
+}
 
 }  // namespace engine
 
@@ -107,7 +115,10 @@ using engine::Component;
 using engine::GameObject;
 using engine::Transform;
 
-HS_DEFINE(Component, "Component") {}
+// Designers switch any component on or off from a callback list ("SetEnabled", true).
+HS_DEFINE(Component, "Component") {
+    c.Method("SetEnabled", &Component::SetEnabled);
+}
 HS_DEFINE(Behaviour, "Behaviour") {}
 HS_DEFINE(GameObject, "GameObject") {}
 HS_DEFINE(Transform, "Transform") {}

@@ -973,7 +973,9 @@ class SceneWriter:
             listen("events/OnGameStart.json",
                    call("neighbour", "NeighborPrototypeBehaviour", "UnlockAllStates")),
             listen("events/OnGameLoose.json", call("hud", "FinalUI", "ShowLoose")),
-            listen("events/OnGameEnded.json", call("camera", "PerspectiveSwitcher", "Switch")),
+            # Once the game is over the neighbour stands where he is: no chase behind the end.
+            listen("events/OnGameEnded.json", call("camera", "PerspectiveSwitcher", "Switch"),
+                   call("neighbour", "NeighborPrototypeBehaviour", "LockAllStates")),
             listen(ev + "OnHideableEnter.json", call("hideButton", "Button", "SetInteractable", True)),
             listen(ev + "OnHideableExit.json", call("hideButton", "Button", "SetInteractable", False)),
             listen(ev + "OnPickupWeapon.json",
@@ -1098,6 +1100,19 @@ def decoration(decor, parts):
                                 {"id": "out", "name": "Out", "active": False, "children": out}]}
 
 
+def topple(size, centre, hi):
+    """A tall piece falls forward when it breaks: what stands in front of it within its height
+    takes a hit. The wedge is switched on by the piece's destruction. Nothing occludes it: the
+    floor, on the solid layer with the walls, lies under every line to a piece's foot."""
+    return {"id": "topple", "name": "Topple", "transform": {"position": [centre[0], 0.1, r(hi[2])]},
+            "components": [{"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+                           {"type": "MeshCollider"},
+                           {"type": "BreakableDestroyer", "fields": {
+                               "_distance": r(size[1]), "_height": 1.0, "_angle": 25,
+                               "_targetLayers": 1 << BREAKABLE_LAYER, "_occlusionLayers": 0,
+                               "_parentEntity": {"ref": "root", "component": "BreakableObject"}}}]}
+
+
 def furniture_prefab(name, spec, seed):
     """A counted piece: an intact model with one solid box, a cracked model of loose pieces
     that fly apart when the last hit lands, and a tall trigger that the bat's strike meets."""
@@ -1145,6 +1160,10 @@ def furniture_prefab(name, spec, seed):
             fields["OnDestroyed"] = [
                 {"target": {"ref": "dust", "component": "ParticleSystem"}, "method": "Play"},
                 {"target": {"ref": "cut", "component": "Animation"}, "method": "Play"}]
+            if spec.get("topple"):
+                fields["OnDestroyed"].append(
+                    {"target": {"ref": "topple", "component": "MeshCollider"}, "method": "SetEnabled",
+                     "argument": True})
         breakers.append({"type": "BreakablePart", "fields": fields})
     trigger_height = max(size[1], 1.3)
 
@@ -1177,6 +1196,7 @@ def furniture_prefab(name, spec, seed):
                 *([decoration(decor, parts)] if decor else []),
                 {"id": "breaker", "name": "Breaker", "transform": {"position": [centre[0], 0.2, centre[2]]},
                  "components": breakers},
+                *([topple(size, centre, hi)] if spec.get("topple") else []),
                 {"id": "dust", "name": "Dust", "transform": {"position": centre},
                  "components": [{"type": "ParticleSystem", "fields": {
                      "duration": 0.4, "looping": False, "playOnAwake": False,

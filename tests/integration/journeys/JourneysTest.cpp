@@ -17,6 +17,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/sdk/AdSettings.h"
@@ -235,6 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
              [](const World&) {
                  EXPECT_EQ(CurrentIndex(), 1);
                  EXPECT_TRUE(AdsTimer::Finished);
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
+        // The panel shows in debug builds only; the house typed is the one that loads.
+        Case{"cheat", [] { engine::Application::SetDebugBuild(true); },
+             [](const World&) {
+                 EXPECT_EQ(CurrentIndex(), 4);
                  EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
              }},
         Case{"resume",

@@ -45,6 +45,7 @@
 #include "game/destruction/MyOutline.h"
 #include "game/level/Level.h"
 #include "game/neighbour/Enter.h"
+#include "game/neighbour/NeighborPrototypeBehaviour.h"
 #include "game/neighbour/RoomContent.h"
 #include "game/player/CharacterMover.h"
 #include "game/player/PlayerBehaviour.h"
@@ -53,6 +54,7 @@
 
 namespace fs = std::filesystem;
 using engine::Vector3;
+using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
 using Quillfence::GameMeta::Level;
 
 namespace {
@@ -239,6 +241,40 @@ TEST(HouseSystemsTest, BrokenTelevisionLeavesItsStandAndItsPiecesFlyAwayFromTheP
     EXPECT_GE(away * 4, loose * 3) << away << " of " << loose << " fly away";
 }
 
+// A tall piece falls forward when it breaks: the statue of the last house knocks down the
+// chair in front of it, and the piece beside it, out of its fall, stands.
+TEST(HouseSystemsTest, BrokenStatueFallsOnTheChairInFrontOfIt) {
+    HouseWorld w;
+    ASSERT_NE(w.Open(10), nullptr);
+    w.rt.Step(1.0f / 60.0f);
+    BreakableObject* statue = nullptr;
+    for (BreakableObject* piece : engine::Object::FindObjectsOfType<BreakableObject>())
+        if (piece->gameObject()->name().rfind("Statue", 0) == 0 &&
+            Vector3::Distance(piece->transform()->position(), {6.0f, 0.0f, -8.0f}) < 0.1f)
+            statue = piece;
+    ASSERT_NE(statue, nullptr);
+    const Vector3 front = statue->transform()->position() + statue->transform()->forward() * 2.0f;
+    BreakableObject* chair = nullptr;
+    std::vector<BreakableObject*> others;
+    for (BreakableObject* piece : engine::Object::FindObjectsOfType<BreakableObject>()) {
+        if (piece == statue || piece->IgnoreRecorder())
+            continue;
+        if (Vector3::Distance(piece->transform()->position(), front) < 0.1f)
+            chair = piece;
+        else
+            others.push_back(piece);
+    }
+    ASSERT_NE(chair, nullptr);
+    ASSERT_FALSE(chair->Stats()->IsDead());
+    while (!statue->Stats()->IsDead())
+        statue->Stats()->TakeDamage(AttackInfo(nullptr, 1.0f));
+    w.rt.StepUntil([] { return false; }, 5);
+
+    EXPECT_TRUE(chair->Stats()->IsDead());
+    for (const BreakableObject* piece : others)
+        EXPECT_FALSE(piece->Stats()->IsDead()) << piece->gameObject()->name();
+}
+
 // Next to the cupboard the bat player's breaker swings at it, though it counts for nothing.
 // Its pieces stay on the breakables' layer; the camera's volume, which lies over the floor
 // around the player, sweeps them up as he walks back over them (every other thing it meets),
@@ -389,6 +425,10 @@ TEST(HouseSystemsTest, EntityHouseSwitchesRoomsStrikesOnlyInAttacksAndEndsOnAClo
         },
         60 * 3);
     EXPECT_GT(stars, 0);
+    // The neighbour no longer hunts once the house is won.
+    const auto* neighbour = engine::Object::FindObjectOfType<NeighborPrototypeBehaviour>();
+    ASSERT_NE(neighbour, nullptr);
+    EXPECT_TRUE(neighbour->IsAILocked());
     engine::GameObject* close = Named("Close-up Camera");
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(close->activeInHierarchy());
