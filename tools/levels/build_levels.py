@@ -576,6 +576,7 @@ class SceneWriter:
         self.objects.append({
             "prefab": "prefabs/level/CameraRig.json", "id": "camera",
             "transform": {"position": cam_pos, "rotation": [CAMERA_PITCH, 0, 0]},
+            "components": [self.occluder_fade(["player", "shooter", "neighbour"])],
             "overrides": [{"component": "PlayerCamera", "fields": self.camera_fields()}]})
         self.objects.append({"id": "sun", "name": "Directional Light",
                              "transform": {"rotation": [55, -35, 0]},
@@ -818,11 +819,17 @@ class SceneWriter:
                 "_houseMax": [r(hi_c * CELL + margin), r(top), r(-lo_r * CELL + margin)],
                 "_keepClear": [{"ref": id, "component": "RectTransform"} for id in controls]}
 
+    def occluder_fade(self, targets):
+        """Walls, stairs and upper floors turn see-through while they hide a character."""
+        return {"type": "OccluderFade", "fields": {
+            "_camera": {"ref": "camera", "component": "Camera"},
+            "_targets": [{"ref": id} for id in targets], "_occluders": [{"ref": "house"}]}}
+
     def camera(self, start, components):
         cam_pos = camera_position(start)
         return {"prefab": "prefabs/level/CameraRig.json", "id": "camera",
                 "transform": {"position": cam_pos, "rotation": [CAMERA_PITCH, 0, 0]},
-                "components": components,
+                "components": components + [self.occluder_fade(["player", "neighbour"])],
                 # No loose piece of the entity line lies on the breakables' layer, and the
                 # volume would swallow the bat's gusts around the player: it is switched off.
                 "overrides": [{"component": "PlayerCamera", "fields": self.camera_fields()},
