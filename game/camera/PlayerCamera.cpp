@@ -58,6 +58,10 @@ void PlayerCamera::Start() {
     _aim = _player;
     _localPosition = (transform()->position() - _aim->position()).normalized() * MAGNITUDE;
     _animationPosition = _localPosition;
+    _volume = GetComponent<engine::BoxCollider>();
+    if (_volume) {
+        _volumeCentre = _volume->center();
+    }
     if (const SoundList* sounds = level.GetSoundList()) {
         _audioSource->SetClip(sounds->Confetti.get());
     }
@@ -72,7 +76,13 @@ void PlayerCamera::Start() {
 void PlayerCamera::LateUpdate() {
     const engine::Vector3 target = _aim->position();
     if (_camera->orthographic()) {
-        transform()->SetPosition(Framed(target + _localPosition));
+        const engine::Vector3 follow = target + _localPosition;
+        const engine::Vector3 framed = Framed(follow);
+        transform()->SetPosition(framed);
+        if (_volume) {
+            _volume->SetCenter(_volumeCentre +
+                               transform()->InverseTransformDirection(follow - framed));
+        }
     } else {
         engine::DOMove(*transform(), target + _animationPosition, kFollowSeconds);
     }

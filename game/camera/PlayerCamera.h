@@ -11,6 +11,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -71,6 +72,10 @@ private:
     std::vector<engine::Ref<engine::RectTransform>> _keepClear;
     engine::Ref<engine::Transform> _aim;
     engine::Vector3 _localPosition;
+    // The rig's trigger volume and where it lies with the plain follow: framing moves the
+    // camera off that point, and the volume is kept on the floor around the player.
+    engine::Ref<engine::BoxCollider> _volume;
+    engine::Vector3 _volumeCentre;
     engine::Vector3 _animationPosition;
     float _animationTime = 0.0f;
     bool _confettiIsPlay = false;
