@@ -5,6 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "game/camera/HouseFrame.h"
 #include "game/level/Level.h"
 #include "game/level/SoundList.h"
 
@@ -20,6 +22,9 @@ HS_DEFINE(PlayerCamera, "PlayerCamera") {
         .Field("_confetiParticles", &PlayerCamera::_confetiParticles)
         .Field("_audioSource", &PlayerCamera::_audioSource)
         .Field("_revardKalash", &PlayerCamera::_revardKalash)
+        .Field("_houseMin", &PlayerCamera::_houseMin)
+        .Field("_houseMax", &PlayerCamera::_houseMax)
+        .Field("_keepClear", &PlayerCamera::_keepClear)
         .Method("SetAim", &PlayerCamera::SetAim)
         .Method("PlayFinishAnimation", &PlayerCamera::PlayFinishAnimation);
 }
@@ -53,6 +58,10 @@ void PlayerCamera::Start() {
     _aim = _player;
     _localPosition = (transform()->position() - _aim->position()).normalized() * MAGNITUDE;
     _animationPosition = _localPosition;
+    _volume = GetComponent<engine::BoxCollider>();
+    if (_volume) {
+        _volumeCentre = _volume->center();
+    }
     if (const SoundList* sounds = level.GetSoundList()) {
         _audioSource->SetClip(sounds->Confetti.get());
     }
@@ -67,10 +76,36 @@ void PlayerCamera::Start() {
 void PlayerCamera::LateUpdate() {
     const engine::Vector3 target = _aim->position();
     if (_camera->orthographic()) {
-        transform()->SetPosition(target + _localPosition);
+        const engine::Vector3 follow = target + _localPosition;
+        const engine::Vector3 framed = Framed(follow);
+        transform()->SetPosition(framed);
+        if (_volume) {
+            _volume->SetCenter(_volumeCentre +
+                               transform()->InverseTransformDirection(follow - framed));
+        }
     } else {
         engine::DOMove(*transform(), target + _animationPosition, kFollowSeconds);
     }
+}
+
+engine::Vector3 PlayerCamera::Framed(engine::Vector3 follow) {
+    std::vector<engine::Rect> covered;
+    for (const engine::Ref<engine::RectTransform>& control : _keepClear) {
+        if (!control || !control->gameObject()->activeInHierarchy()) {
+            continue;
+        }
+        if (const engine::Canvas* canvas = engine::Canvas::RootOf(control->gameObject())) {
+            covered.push_back(canvas->ScreenRect(*control));
+        }
+    }
+    const engine::Vector2 screen(static_cast<float>(_camera->pixelWidth()),
+                                 static_cast<float>(_camera->pixelHeight()));
+    const HouseFrame::Fit fit =
+        HouseFrame::Frame(transform()->rotation(), _houseMin, _houseMax, follow, screen, covered);
+    if (fit.orthographicSize > 0.0f) {
+        _camera->SetOrthographicSize(fit.orthographicSize);
+    }
+    return fit.position;
 }
 
 void PlayerCamera::Update() {

@@ -11,14 +11,17 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Quillfence::PlayerBehaviour {
 
 // The game camera: follows the player at a fixed offset during play, swoops down on him once
 // he has been noticed, fires the win confetti, and shrinks away loose pieces of furniture that
-// come into its trigger volume.
+// come into its trigger volume. Given the house's box, the orthographic view is fitted to it on
+// every frame, to the screen's shape and clear of the HUD's controls.
 class PlayerCamera : public engine::Behaviour {
     HS_OBJECT(PlayerCamera, engine::Behaviour)
 
@@ -45,6 +48,8 @@ class PlayerCamera : public engine::Behaviour {
 private:
     static constexpr int32_t _numberLayerBreakable = 6;
 
+    // The follow position moved and the view sized so the whole house shows clear of the HUD.
+    engine::Vector3 Framed(engine::Vector3 follow);
     // One step of the swoop: closer and lower, then a pause.
     engine::Routine Animation();
     // Shrinks a loose piece of furniture that entered the trigger until it is gone.
@@ -59,8 +64,18 @@ private:
     std::vector<engine::Ref<engine::ParticleSystem>> _confetiParticles;
     engine::Ref<engine::AudioSource> _audioSource;
     engine::Ref<engine::GameObject> _revardKalash;
+    // Corners of the box that holds the house (walls, floors and roofs), world metres; the
+    // view is not fitted while the box is empty.
+    engine::Vector3 _houseMin;
+    engine::Vector3 _houseMax;
+    // HUD controls no floor may show under while they are active.
+    std::vector<engine::Ref<engine::RectTransform>> _keepClear;
     engine::Ref<engine::Transform> _aim;
     engine::Vector3 _localPosition;
+    // The rig's trigger volume and where it lies with the plain follow: framing moves the
+    // camera off that point, and the volume is kept on the floor around the player.
+    engine::Ref<engine::BoxCollider> _volume;
+    engine::Vector3 _volumeCentre;
     engine::Vector3 _animationPosition;
     float _animationTime = 0.0f;
     bool _confettiIsPlay = false;

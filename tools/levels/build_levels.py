@@ -46,6 +46,8 @@ CAMERA_DISTANCE = 17.6
 # Metres of screen height the view's centre lies ahead of the player: the follow camera keeps
 # its start offset, so the player stays in the lower half with the house ahead in view.
 CAMERA_LEAD = 2.2
+# Metres of lawn the framed view keeps around the house's outer walls.
+CAMERA_MARGIN = 0.3
 BREAKABLE_LAYER = 6
 SOLID_LAYER = 7
 
@@ -580,8 +582,8 @@ class SceneWriter:
         self.objects.append({
             "prefab": "prefabs/level/CameraRig.json", "id": "camera",
             "transform": {"position": cam_pos, "rotation": [CAMERA_PITCH, 0, 0]},
-            "overrides": [{"component": "PlayerCamera", "fields": {
-                "_player": {"ref": "player"}, "_revardKalash": {"ref": "hud/kalash"}}}]})
+            "components": [self.occluder_fade(["player", "shooter", "neighbour"])],
+            "overrides": [{"component": "PlayerCamera", "fields": self.camera_fields()}]})
         self.objects.append({"id": "sun", "name": "Directional Light",
                              "transform": {"rotation": [55, -35, 0]},
                              "components": [{"type": "Light", "fields": {"intensity": 0.85,
@@ -825,15 +827,39 @@ class SceneWriter:
 
     # ---- the entity line --------------------------------------------------------------------
 
+    def camera_fields(self):
+        """The follow camera's settings: whom it follows, and the box it fits its view to, the
+        house's walls and floors with a margin of lawn, up to the top of the highest walls,
+        kept clear of the HUD's top row, its skip button, its rifle tile and, on the entity line,
+        the hide and leave buttons."""
+        cells = [(c, rr) for rows in self.plan.storeys.values()
+                 for rr, line in enumerate(rows) for c, ch in enumerate(line) if ch != " "]
+        top = (STOREY_HEIGHT if len(self.plan.storeys) > 1 else 0.0) + WALL_HEIGHT
+        margin = CELL / 2 + CAMERA_MARGIN
+        controls = ["hud/topBar", "hud/skipLevel", "hud/booster"]
+        if self.plan.get("line", "level") == "entity":
+            controls += ["hideButton", "leaveButton"]
+        lo_c, hi_c = min(c for c, _ in cells), max(c for c, _ in cells)
+        lo_r, hi_r = min(rr for _, rr in cells), max(rr for _, rr in cells)
+        return {"_player": {"ref": "player"}, "_revardKalash": {"ref": "hud/kalash"},
+                "_houseMin": [r(lo_c * CELL - margin), 0.0, r(-hi_r * CELL - margin)],
+                "_houseMax": [r(hi_c * CELL + margin), r(top), r(-lo_r * CELL + margin)],
+                "_keepClear": [{"ref": id, "component": "RectTransform"} for id in controls]}
+
+    def occluder_fade(self, targets):
+        """Walls, stairs and upper floors turn see-through while they hide a character."""
+        return {"type": "OccluderFade", "fields": {
+            "_camera": {"ref": "camera", "component": "Camera"},
+            "_targets": [{"ref": id} for id in targets], "_occluders": [{"ref": "house"}]}}
+
     def camera(self, start, components):
         cam_pos = camera_position(start)
         return {"prefab": "prefabs/level/CameraRig.json", "id": "camera",
                 "transform": {"position": cam_pos, "rotation": [CAMERA_PITCH, 0, 0]},
-                "components": components,
+                "components": components + [self.occluder_fade(["player", "neighbour"])],
                 # No loose piece of the entity line lies on the breakables' layer, and the
                 # volume would swallow the bat's gusts around the player: it is switched off.
-                "overrides": [{"component": "PlayerCamera", "fields": {
-                    "_player": {"ref": "player"}, "_revardKalash": {"ref": "hud/kalash"}}},
+                "overrides": [{"component": "PlayerCamera", "fields": self.camera_fields()},
                               {"component": "BoxCollider", "enabled": False}]}
 
     def add_rooms(self):

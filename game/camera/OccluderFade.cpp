@@ -1,0 +1,152 @@
+#include "game/camera/OccluderFade.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registration.h"
+#include "engine/core/Time.h"
+
+namespace Quillfence::PlayerBehaviour {
+
+HS_DEFINE(OccluderFade, "OccluderFade") {
+    c.Field("_camera", &OccluderFade::_camera)
+        .Field("_targets", &OccluderFade::_targets)
+        .Field("_occluders", &OccluderFade::_occluders)
+        .Field("_alpha", &OccluderFade::_alpha)
+        .Field("_fadeSeconds", &OccluderFade::_fadeSeconds);
+}
+
+namespace {
+
+// Heights above a character's origin looked at: his legs and his head.
+constexpr float kLookHeights[] = {0.4f, 1.4f};
+
+}  // namespace
+
+void OccluderFade::Start() {
+    for (const engine::Ref<engine::Transform>& root : _occluders) {
+        if (!root) {
+            continue;
+        }
+        for (engine::Renderer* renderer :
+             root->gameObject()->GetComponentsInChildren<engine::Renderer>()) {
+            Part part;
+            part.renderer = engine::Ref<engine::Renderer>(renderer);
+            part.solid = renderer->sharedMaterials();
+            for (const engine::Ref<engine::Material>& material : part.solid) {
+                std::unique_ptr<engine::Material> faded;
+                if (material) {
+                    faded = std::make_unique<engine::Material>(*material);
+                    faded->SetShader("Transparent");
+                    faded->SetRenderQueue(-1);
+                }
+                part.faded.push_back(std::move(faded));
+            }
+            _parts.push_back(std::move(part));
+        }
+    }
+}
+
+bool OccluderFade::Hides(const engine::Bounds& box, engine::Vector3 eye, engine::Vector3 direction,
+                         float distance) {
+    const engine::Vector3 lo = box.min(), hi = box.max();
+    if (eye.x >= lo.x && eye.x <= hi.x && eye.y >= lo.y && eye.y <= hi.y && eye.z >= lo.z &&
+        eye.z <= hi.z) {
+        return false;
+    }
+    float near = 0.0f, far = distance;
+    const float o[3] = {eye.x, eye.y, eye.z}, d[3] = {direction.x, direction.y, direction.z};
+    const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(d[axis]) < 1e-6f) {
+            if (o[axis] < l[axis] || o[axis] > h[axis]) {
+                return false;
+            }
+            continue;
+        }
+        float t0 = (l[axis] - o[axis]) / d[axis], t1 = (h[axis] - o[axis]) / d[axis];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        near = std::max(near, t0);
+        far = std::min(far, t1);
+        if (near > far) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool OccluderFade::Hidden(const engine::Bounds& box) const {
+    const engine::Vector3 eye = _camera->transform()->position();
+    // An orthographic view looks along its axis from every point; a perspective one from
+    // its eye.
+    const bool orthographic = _camera->orthographic();
+    const engine::Vector3 back = _camera->transform()->forward() * -1.0f;
+    for (const engine::Ref<engine::Transform>& target : _targets) {
+        if (!target || !target->gameObject()->activeInHierarchy()) {
+            continue;
+        }
+        for (float height : kLookHeights) {
+            const engine::Vector3 point = target->position() + engine::Vector3(0.0f, height, 0.0f);
+            const engine::Vector3 toEye = eye - point;
+            const float distance =
+                orthographic ? engine::Vector3::Dot(toEye, back) : toEye.magnitude();
+            if (distance <= 0.0f) {
+                continue;
+            }
+            const engine::Vector3 direction = orthographic ? back : toEye / distance;
+            if (Hides(box, point, direction, distance)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void OccluderFade::LateUpdate() {
+    const float step = engine::Time::deltaTime() * (1.0f - _alpha) / std::max(_fadeSeconds, 1e-3f);
+    for (Part& part : _parts) {
+        if (!part.renderer) {
+            continue;
+        }
+        const float goal = Hidden(part.renderer->bounds()) ? _alpha : 1.0f;
+        if (part.alpha == goal) {
+            continue;
+        }
+        const float alpha = goal < part.alpha ? std::max(goal, part.alpha - step)
+                                              : std::min(goal, part.alpha + step);
+        Show(part, alpha);
+    }
+}
+
+void OccluderFade::Show(Part& part, float alpha) {
+    part.alpha = alpha;
+    if (alpha >= 1.0f) {
+        part.renderer->SetSharedMaterials(part.solid);
+        return;
+    }
+    std::vector<engine::Ref<engine::Material>> shown;
+    for (size_t i = 0; i < part.solid.size(); ++i) {
+        engine::Material* faded = part.faded[i].get();
+        if (faded != nullptr && part.solid[i]) {
+            engine::Color colour = part.solid[i]->color();
+            colour.a *= alpha;
+            faded->SetColor(colour);
+        }
+        shown.emplace_back(faded);
+    }
+    part.renderer->SetSharedMaterials(std::move(shown));
+}
+
+void OccluderFade::OnDestroy() {
+    // The renderers must not keep pointing at the faded copies this behaviour owns.
+    for (Part& part : _parts) {
+        if (part.renderer) {
+            part.renderer->SetSharedMaterials(part.solid);
+        }
+    }
+}
+
+}  // namespace Quillfence::PlayerBehaviour
