@@ -104,6 +104,7 @@ void Journey::NextStep() {
                       " of the step)");
     ++step_;
     stepFrames_ = 0;
+    stepSeconds_ = 0.0;
     tapFrames_ = 0;
     tapHover_ = false;
     tapWait_ = 0;
@@ -141,7 +142,9 @@ engine::PointerSample Journey::Sample() {
     if (done())
         return Released();
     const Step& step = steps_[step_];
-    if (++stepFrames_ > step.limit) {
+    ++stepFrames_;
+    stepSeconds_ += engine::Time::unscaledDeltaTime();
+    if (stepSeconds_ * 60.0 > static_cast<double>(step.limit) + 0.5) {
         failure_ =
             name_ + ": " + step.what + ": not done after " + std::to_string(step.limit / 60) + " s";
         engine::Log::Error(failure_);

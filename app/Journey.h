@@ -54,7 +54,8 @@ public:
         /// The step ends once this holds (checked before each frame's move); a tap without it
         /// ends when the tap is over.
         std::function<bool()> until;
-        /// Frames the step may take (frames of any kind: ads pause game time).
+        /// Time the step may take, in sixtieths of a second of unscaled time (ads pause game
+        /// time); headless, one frame each. A window may draw faster than 60 frames a second.
         int64_t limit = 60 * 60;
     };
 
@@ -92,6 +93,7 @@ private:
     std::vector<Step> steps_;
     size_t step_ = 0;
     int64_t stepFrames_ = 0;
+    double stepSeconds_ = 0.0;
     std::string failure_;
     std::unique_ptr<AutoplayBot> bot_;
     /// A running tap: the pointer moves to the spot released, then stays down for

@@ -240,6 +240,17 @@ class SceneWriter:
         kids.append({"prefab": "prefabs/level/Floor.json", "id": self.uid("ground"), "name": "Ground",
                      "transform": {"position": [r((cols - 1) / 2), -0.25, r((behind - margin - (rows - 1)) / 2)],
                                    "scale": [cols + 2 * margin, 0.5, rows + margin + behind]}})
+        # Beyond the yard a lawn that is only seen: a camera framing the whole house on a tall
+        # or wide screen looks past the slab's edges. No collider, so walking and the baked
+        # meshes keep to the yard, and no shadow, so the shadow map stays fitted to the house.
+        kids.append({"id": self.uid("lawn"), "name": "Lawn",
+                     "transform": {"position": [r((cols - 1) / 2), -0.07, r((rows - 1) / 2)],
+                                   "scale": [cols + 200, 0.1, rows + 200]},
+                     "components": [
+                         {"type": "MeshFilter", "fields": {"mesh": {"asset": "prefabs/level/meshes/Box.json"}}},
+                         {"type": "MeshRenderer", "fields": {
+                             "materials": [{"asset": "prefabs/level/materials/Yard.json"}],
+                             "castShadows": False}}]})
 
         rooms = self.rooms(g0, g1)
         palette = self.plan.get("floors", "FloorOak").split()

@@ -99,7 +99,8 @@ TEST(FramingTest, WholeHouseShowsAndNoControlCoversAFloor) {
             for (const engine::Renderer* part :
                  house->GetComponentsInChildren<engine::Renderer>()) {
                 const std::string& partName = part->gameObject()->name();
-                if (partName == "Ground")
+                // The yard and the lawn beyond it reach past the screen's edges.
+                if (partName == "Ground" || partName == "Lawn")
                     continue;
                 const engine::Rect shown = OnScreen(part->bounds());
                 EXPECT_TRUE(shown.xMin() >= -1.0f && shown.yMin() >= -1.0f &&
