@@ -52,12 +52,9 @@ bool FurnitureBreaker::TargetExist() const {
 
 void FurnitureBreaker::Start() {
     _animator = GetComponent<ManagerAnimation>();
-    const engine::Ref<FurnitureBreaker> self(this);
-    GameMeta::Level::CurrentLevel->GameOverEvent.Add([self](engine::Transform*) {
-        if (self) {
-            self->_abort = true;
-            self->StopSoundBat();
-        }
+    GameMeta::Level::CurrentLevel->GameOverEvent.Add(this, [this](engine::Transform*) {
+        _abort = true;
+        StopSoundBat();
     });
     _audioSource->SetClip(LevelSounds().BaseballBat.get());
 }
