@@ -203,7 +203,10 @@ engine::Routine AdsManager::InterstitialRoutine() {
 
 engine::Routine AdsManager::RewardedRoutine() {
     co_await engine::WaitForSecondsRealtime(0.25f);
+    if (rewardedShowing)
+        co_return;
     if (Ads().IsRewardedReady(RewardedAdUnitId())) {
+        rewardedShowing = true;
         Ads().ShowRewarded(RewardedAdUnitId());
     } else {
         // Nothing to watch: a request must not linger and ride on a later reward.
@@ -262,6 +265,7 @@ void AdsManager::OnRewardedAdLoadFailedEvent() {
 }
 
 void AdsManager::OnRewardedAdDisplayFailedEvent() {
+    rewardedShowing = false;
     skipLevel = false;
     rewardKalash = false;
     LoadRewarded();
@@ -273,6 +277,7 @@ void AdsManager::OnRewardedAdDisplayedEvent() {
 
 void AdsManager::OnRewardedAdHiddenEvent() {
     engine::Log::Info("Rewarded dismissed");
+    rewardedShowing = false;
     // The request stays: networks may report the reward after the ad has hidden. The next
     // request replaces it.
     LoadRewarded();

@@ -61,6 +61,9 @@ protected:
     int32_t rewardedRetryAttempt = 0;
     bool skipLevel = false;
     bool rewardKalash = false;
+    // A rewarded ad this manager asked for is on screen: a second request finds it showing,
+    // which is no reason to drop the first one's reward.
+    bool rewardedShowing = false;
     engine::Ref<Quillfence::GameMeta::Level> level;
     engine::Ref<UI> ui;
 

@@ -296,6 +296,31 @@ TEST_F(Ads, TheRewardIsPaidWhicheverOfRewardAndHideComesFirst) {
     }
 }
 
+// Two quick taps each ask for the ad; the second looks once the first one's ad is on screen,
+// which networks report as not ready. That must not cancel the first tap's reward.
+TEST_F(Ads, TwoQuickTapsStillPayTheReward) {
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip ? "skip" : "rifle");
+        granted = 0;
+        LevelScene s = Open(2);
+        fake->rewardedReady = true;
+        engine::Button* button = skip ? s.skipLevel : s.shooterMode;
+        button->Press();
+        world.rt.Step(0.1f);
+        button->Press();
+        world.rt.Step(0.2f);
+        ASSERT_EQ(fake->Count("showRewarded"), 1);
+        fake->rewardedReady = false;  // on screen
+        world.rt.Step(0.1f);
+        fake->rewarded().receivedReward.Invoke(kRewarded, {"reward", 1}, {});
+        fake->rewarded().hidden.Invoke(kRewarded, {});
+        EXPECT_EQ(fake->Count("showRewarded"), 1);
+        EXPECT_EQ(granted, skip ? 0 : 1);
+        EXPECT_EQ(world.StepUntil([&] { return world.ActiveIndex() == 3; }, 3.0f), skip);
+        fake->calls.clear();
+    }
+}
+
 // A level without a rifle player (the entity line) has no rifle to give: the booster that opens
 // the offer is not shown, and the offer's button plays no ad, even a free one.
 TEST_F(Ads, WithoutARiflePlayerTheRifleIsNotOffered) {

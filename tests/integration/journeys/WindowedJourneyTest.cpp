@@ -26,7 +26,7 @@ TEST_F(WindowedJourneyTest, TappingTheRewardedAdThenClosingItSkipsTheHouse) {
     // from ours (see tests/integration/bot/screenshots/LeakChecks.cpp); memory errors are still
     // caught.
     const kit::ProgramResult r =
-        RunProgram("--journey skip-tapping-the-ad " + data,
+        RunProgram("--journey skip-tapping-the-ad --verbose " + data,
                    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Rewarded clicked"), std::string::npos) << r.err;
