@@ -118,13 +118,10 @@ engine::Task FurnitureBreaker::PlaySoundBat() {
     if (_abort || isPlayingSound) {
         co_return;
     }
-    const engine::Ref<FurnitureBreaker> self(this);
     isPlayingSound = true;
     _audioSource->PlayOneShot(LevelSounds().BaseballBat.get());
-    co_await engine::Delay(kBatSoundWindowMs);
-    if (self) {
-        isPlayingSound = false;
-    }
+    co_await engine::Delay(kBatSoundWindowMs, *this);
+    isPlayingSound = false;
 }
 
 void FurnitureBreaker::StopSoundBat() {

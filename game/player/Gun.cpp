@@ -53,12 +53,8 @@ void Gun::SetActiveWait(bool shoot) {
 }
 
 engine::Task Gun::SwitchOffLater() {
-    const engine::Ref<Gun> self(this);
     _waitChange = true;
-    co_await engine::Delay(kSwitchOffDelayMs);
-    if (!self) {
-        co_return;
-    }
+    co_await engine::Delay(kSwitchOffDelayMs, *this);
     _waitChange = false;
     isActive = false;
 }

@@ -284,13 +284,9 @@ engine::GameObject* UI::RewardPart(size_t index) const {
 }
 
 engine::Task UI::StartGame() {
-    const engine::Ref<UI> self(this);
-    co_await engine::Delay(100);
-    // A delayed task outlives its behaviour.
-    if (!self)
-        co_return;
-    if (self->_startShooterMode)
-        self->_startShooterMode->gameObject()->SetActive(false);
-    if (self->_shooterPanel)
-        self->_shooterPanel->SetActive(false);
+    co_await engine::Delay(100, *this);
+    if (_startShooterMode)
+        _startShooterMode->gameObject()->SetActive(false);
+    if (_shooterPanel)
+        _shooterPanel->SetActive(false);
 }
