@@ -12,21 +12,63 @@ if(HS_SANITIZE)
 endif()
 add_link_options(-Wl,--no-as-needed)
 
+# Include walls. Headers are included as "<folder>/X.h" from the repository root, but no target
+# sees the root itself: a library reaches its own folder whole (detail/ too) and, through what it
+# links, only the public headers of the libraries below it, staged as links in the build tree. So
+# engine/ cannot include game/ or app/, a module cannot include a module it does not link, and
+# nobody outside a module can include its detail/.
+set(HS_INCLUDE_STAGE ${CMAKE_BINARY_DIR}/hs_include)
+
+# hs_stage_headers(<target> <folder> <scope>)
+# Stages <folder>'s headers, detail/ left out, as the <scope> (PUBLIC or INTERFACE) include folder
+# of <target>, and for a PUBLIC scope the whole folder as its private one.
+function(hs_stage_headers target folder scope)
+  set(public ${HS_INCLUDE_STAGE}/public/${target})
+  file(REMOVE_RECURSE ${public})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/${folder}
+       ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  foreach(header IN LISTS headers)
+    if(header MATCHES "(^|/)detail/")
+      continue()
+    endif()
+    get_filename_component(dir ${public}/${folder}/${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder}/${header} ${public}/${folder}/${header} SYMBOLIC)
+  endforeach()
+  if(scope STREQUAL "INTERFACE")
+    target_include_directories(${target} INTERFACE ${public})
+    return()
+  endif()
+  set(private ${HS_INCLUDE_STAGE}/private/${target})
+  get_filename_component(parent ${private}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${private}/${folder} SYMBOLIC)
+  target_include_directories(${target} PRIVATE ${private} INTERFACE ${public})
+endfunction()
+
+# The folders only tests and benchmarks include from ("tests/…", "bench/…").
+set(HS_HARNESS_INCLUDE ${HS_INCLUDE_STAGE}/harness)
+foreach(folder tests bench)
+  file(MAKE_DIRECTORY ${HS_HARNESS_INCLUDE})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${HS_HARNESS_INCLUDE}/${folder} SYMBOLIC)
+endforeach()
+
 # hs_library(<name> [DEPS <targets...>])
 # Builds every .cpp under the current folder into a shared library; headers are included as
-# "engine/<module>/X.h" from the repository root.
+# "engine/<module>/X.h" from the repository root (see the include walls above).
 function(hs_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     # Header-only so far.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    hs_stage_headers(${name} ${folder} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
   add_library(${name} SHARED ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  hs_stage_headers(${name} ${folder} PUBLIC)
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -47,6 +89,7 @@ function(hs_test name)
   endforeach()
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${HS_WARNINGS})
+  target_include_directories(${name} PRIVATE ${HS_HARNESS_INCLUDE})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE HS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

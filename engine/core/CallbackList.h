@@ -40,6 +40,11 @@ public:
     Subscription AddListener(std::function<void(Args...)> listener) {
         return listeners_.Add(std::move(listener));
     }
+    /// Adds `call` (a method of `owner` or a callable) for as long as `owner` lives.
+    template <class T, class F>
+    Subscription AddListener(T* owner, F call) {
+        return listeners_.Add(owner, std::move(call));
+    }
     void RemoveListener(Subscription id) { listeners_.Remove(id); }
     void RemoveAllListeners() { listeners_.Clear(); }
     size_t listenerCount() const { return listeners_.count(); }
@@ -50,9 +55,11 @@ public:
             const std::vector<PersistentCall> calls = persistentCalls;
             if constexpr (sizeof...(Args) == 1) {
                 Value dynamic = (FieldCodec<std::decay_t<Args>>::Write(args), ...);
-                for (const auto& call : calls) detail::InvokePersistent(call, &dynamic);
+                for (const auto& call : calls)
+                    detail::InvokePersistent(call, &dynamic);
             } else {
-                for (const auto& call : calls) detail::InvokePersistent(call, nullptr);
+                for (const auto& call : calls)
+                    detail::InvokePersistent(call, nullptr);
             }
         }
         listeners_.Invoke(args...);

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/BindToOwner.h"
+
 namespace engine {
 
 /// Identifies one subscription of an Event or CallbackList listener; 0 is none.
@@ -20,6 +22,12 @@ public:
         handlers_.push_back({++lastId_, std::move(handler)});
         return lastId_;
     }
+    /// Subscribes `call` (a method of `owner` or a callable) for as long as `owner` lives; once
+    /// it is destroyed the subscription is skipped (and still removable by its id).
+    template <class T, class F>
+    Subscription Add(T* owner, F call) {
+        return Add(Handler(BindToOwner(owner, std::move(call))));
+    }
     void Remove(Subscription id) {
         for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
             if (it->first == id) {
@@ -33,9 +41,11 @@ public:
     bool empty() const { return handlers_.empty(); }
 
     void Invoke(Args... args) const {
-        if (handlers_.empty()) return;
+        if (handlers_.empty())
+            return;
         auto snapshot = handlers_;
-        for (auto& entry : snapshot) entry.second(args...);
+        for (auto& entry : snapshot)
+            entry.second(args...);
     }
 
 private:

@@ -21,6 +21,7 @@ struct Runtime::RoutineEntry {
 
 struct Runtime::DelayedEntry {
     std::coroutine_handle<Task::promise_type> handle;
+    std::shared_ptr<ObjectControl> owner;  // none: the task resumes whatever lives
     double due = 0;
     uint64_t seq = 0;
 };
@@ -481,9 +482,11 @@ void SuspendRoutine(Routine::Handle h, RoutineWait::Kind kind, double seconds,
 
 // ---------------------------------------------------------------- delayed tasks
 
-void Runtime::AddDelayedTask(std::coroutine_handle<Task::promise_type> h, int milliseconds) {
+void Runtime::AddDelayedTask(std::coroutine_handle<Task::promise_type> h, int milliseconds,
+                             std::shared_ptr<ObjectControl> owner) {
     auto entry = std::make_unique<DelayedEntry>();
     entry->handle = h;
+    entry->owner = std::move(owner);
     entry->due = time_.realtime + std::max(0, milliseconds) / 1000.0;
     entry->seq = ++delayedSeq_;
     delayed_.push_back(std::move(entry));
@@ -501,12 +504,18 @@ void Runtime::RunDelayedTasks() {
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a->due != b->due ? a->due < b->due : a->seq < b->seq;
     });
-    for (auto& d : due)
-        d->handle.resume();
+    for (auto& d : due) {
+        if (d->owner && !d->owner->alive)
+            d->handle.destroy();
+        else
+            d->handle.resume();
+    }
 }
 
+Delay::Delay(int ms, const Object& ownerObject) : milliseconds(ms), owner(ownerObject.control()) {}
+
 void Delay::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
-    Runtime::Current().AddDelayedTask(h, milliseconds);
+    Runtime::Current().AddDelayedTask(h, milliseconds, owner);
 }
 
 void Task::promise_type::unhandled_exception() noexcept {

@@ -108,7 +108,8 @@ public:
     void StopRoutine(Behaviour* owner, RoutineHandle id);
     void StopRoutines(Behaviour* owner);
     void SuspendCurrent(Routine::Handle h, RoutineWait wait);
-    void AddDelayedTask(std::coroutine_handle<Task::promise_type> h, int milliseconds);
+    void AddDelayedTask(std::coroutine_handle<Task::promise_type> h, int milliseconds,
+                        std::shared_ptr<ObjectControl> owner);
 
     void AddInvoke(Behaviour* target, std::string method, float delay, float repeat);
     void CancelInvokes(Behaviour* target, std::string_view method);

@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "engine/core/Object.h"
+#include "engine/math/TriangleMeshSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionMesh.h"
-#include "engine/physics/TriangleMeshSource.h"
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
+#include "engine/math/TriangleMeshSource.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
-#include "engine/physics/TriangleMeshSource.h"
 #include "engine/render/Bounds.h"
 
 namespace engine {

@@ -13,12 +13,7 @@ HS_DEFINE(CameraSwitch, "CameraSwitch") {
 }
 
 void CameraSwitch::Start() {
-    const engine::Ref<CameraSwitch> self(this);
-    _blender->AlmostComplete.AddListener([self](float fov) {
-        if (self) {
-            self->OrtoToPerspective(fov);
-        }
-    });
+    _blender->AlmostComplete.AddListener(this, &CameraSwitch::OrtoToPerspective);
 }
 
 void CameraSwitch::OrtoToPerspective(float fov) {

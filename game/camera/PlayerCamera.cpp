@@ -48,11 +48,10 @@ constexpr float kShrinkSmallest = 0.1f;
 
 void PlayerCamera::Start() {
     Level& level = *Level::CurrentLevel;
-    const engine::Ref<PlayerCamera> self(this);
     // Runs inside the level's start: a scene without the rifle offer must not stop the others.
-    level.StartGameEvent.Add([self] {
-        if (self && self->_revardKalash) {
-            self->_revardKalash->SetActive(false);
+    level.StartGameEvent.Add(this, [this] {
+        if (_revardKalash) {
+            _revardKalash->SetActive(false);
         }
     });
     _aim = _player;
@@ -65,10 +64,10 @@ void PlayerCamera::Start() {
     if (const SoundList* sounds = level.GetSoundList()) {
         _audioSource->SetClip(sounds->Confetti.get());
     }
-    level.WinEvent.Add([self] {
-        if (self && !self->_confettiIsPlay) {
-            self->StartRoutine(self->PlayWinAnimation());
-            self->_confettiIsPlay = true;
+    level.WinEvent.Add(this, [this] {
+        if (!_confettiIsPlay) {
+            StartRoutine(PlayWinAnimation());
+            _confettiIsPlay = true;
         }
     });
 }

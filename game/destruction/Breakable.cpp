@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/BindToOwner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
 
@@ -23,12 +24,7 @@ void Breakable::Awake() {
 
 void Breakable::Start() {
     if (_animation) {
-        const engine::Ref<Breakable> self(this);
-        _animation->SetFullDestroyAction([self] {
-            if (self) {
-                self->Destroy();
-            }
-        });
+        _animation->SetFullDestroyAction(engine::BindToOwner(this, &Breakable::Destroy));
     }
     _collider = GetComponent<engine::Collider>();
     _outline = GetComponent<MyOutline>();

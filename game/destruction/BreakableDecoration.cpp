@@ -18,12 +18,7 @@ void BreakableDecoration::Start() {
     if (!_parentObject) {
         return;
     }
-    const engine::Ref<BreakableDecoration> self(this);
-    _parentObject->OnDestroyed.AddListener([self](BreakableObject* parent) {
-        if (self) {
-            self->Explode(parent);
-        }
-    });
+    _parentObject->OnDestroyed.AddListener(this, &BreakableDecoration::Explode);
 }
 
 void BreakableDecoration::Explode(BreakableObject* breakableObject) {

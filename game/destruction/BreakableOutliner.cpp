@@ -25,12 +25,8 @@ void BreakableOutliner::Awake() {
 }
 
 void BreakableOutliner::Start() {
-    const engine::Ref<BreakableOutliner> self(this);
-    Quillfence::GameMeta::Level::CurrentLevel->StartGameEvent.Add([self] {
-        if (self) {
-            self->HandleStartGame();
-        }
-    });
+    Quillfence::GameMeta::Level::CurrentLevel->StartGameEvent.Add(
+        this, &BreakableOutliner::HandleStartGame);
 }
 
 void BreakableOutliner::HandleStartGame() {

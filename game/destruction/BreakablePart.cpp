@@ -29,12 +29,7 @@ constexpr float kTowardAttacker = 0.5f;
 void BreakablePart::Awake() {
     // Without a main object there is nothing to listen to: the part never reacts.
     if (_mainObject) {
-        const engine::Ref<BreakablePart> self(this);
-        _mainObject->OnDamageTaken.AddListener([self](int32_t damage) {
-            if (self) {
-                self->HandleDamageTaken(damage);
-            }
-        });
+        _mainObject->OnDamageTaken.AddListener(this, &BreakablePart::HandleDamageTaken);
     }
     _partsRenderers.clear();
     for (const engine::Ref<engine::Rigidbody>& piece : _partsToExplode) {

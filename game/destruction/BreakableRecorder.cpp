@@ -21,26 +21,16 @@ void BreakableRecorder::Awake() {
     const std::vector<BreakableObject*> found = FindObjectsOfType<BreakableObject>();
     _breakables.assign(found.begin(), found.end());
     _breakableOnStart = static_cast<int32_t>(found.size());
-    const engine::Ref<BreakableRecorder> self(this);
     for (BreakableObject* breakable : found) {
         if (breakable->IgnoreRecorder()) {
             continue;
         }
-        breakable->OnDestroyed.AddListener([self](BreakableObject* obj) {
-            if (self) {
-                self->HandleDestroyed(obj);
-            }
-        });
+        breakable->OnDestroyed.AddListener(this, &BreakableRecorder::HandleDestroyed);
     }
 }
 
 void BreakableRecorder::Start() {
-    const engine::Ref<BreakableRecorder> self(this);
-    GameMeta::Level::CurrentLevel->StartGameEvent.Add([self] {
-        if (self) {
-            self->_gameIsStarted = true;
-        }
-    });
+    GameMeta::Level::CurrentLevel->StartGameEvent.Add(this, [this] { _gameIsStarted = true; });
 }
 
 void BreakableRecorder::HandleDestroyed(BreakableObject* obj) {

@@ -38,17 +38,8 @@ void EntityBehaviour::Awake() {
                                          "' has an entity but no EntityStats");
     }
     SetStats(stats);
-    const engine::Ref<EntityBehaviour> self(this);
-    stats->OnDamageTaken.Add([self](EntityStats* s) {
-        if (self) {
-            self->HandleDamageTaken(s);
-        }
-    });
-    stats->OnDied.Add([self](EntityStats* s) {
-        if (self) {
-            self->HandleDeath(s);
-        }
-    });
+    stats->OnDamageTaken.Add(this, &EntityBehaviour::HandleDamageTaken);
+    stats->OnDied.Add(this, &EntityBehaviour::HandleDeath);
 }
 
 void EntityBehaviour::SetTarget(engine::GameObject* target) {

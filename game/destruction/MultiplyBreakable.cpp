@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/BindToOwner.h"
 #include "engine/core/Registration.h"
 #include "engine/core/Time.h"
 #include "game/destruction/MyBreakablePart.h"
@@ -39,23 +40,23 @@ void MultiplyBreakable::Start() {
         }
     }
 
-    const engine::Ref<MultiplyBreakable> self(this);
     for (const engine::Ref<MyBreakablePart>& part : _breakables) {
         if (part) {
             // A completed part that is hit again reports its completion again; it counts once.
             // Shared, since the callback list invokes copies of its callbacks.
-            part->SetFullDestroyAction([self, counted = std::make_shared<bool>(false)] {
-                if (self && !*counted) {
-                    *counted = true;
-                    self->CountDestroyedPart();
-                }
-            });
+            part->SetFullDestroyAction(
+                engine::BindToOwner(this, [this, counted = std::make_shared<bool>(false)] {
+                    if (!*counted) {
+                        *counted = true;
+                        CountDestroyedPart();
+                    }
+                }));
         }
     }
     for (const engine::Ref<MyBreakablePart>& part : _breakables) {
         if (part) {
             part->SetOutline(outline);
-            part->SetCanBreak([self] { return self && self->TryLock(); });
+            part->SetCanBreak(engine::BindToOwner(this, &MultiplyBreakable::TryLock));
         }
     }
 }

@@ -213,10 +213,9 @@ void MyOutline::SetActiveOutline(bool active) {
 }
 
 engine::Task MyOutline::Refresh() {
-    const engine::Ref<MyOutline> self(this);
-    co_await engine::Delay(kRefreshDelayMs);
+    co_await engine::Delay(kRefreshDelayMs, *this);
     // While the furniture itself is switched off nothing can be told apart: keep everything.
-    if (!self || !gameObject()->activeInHierarchy()) {
+    if (!gameObject()->activeInHierarchy()) {
         co_return;
     }
     const std::vector<engine::Renderer*> current = GetComponentsInChildren<engine::Renderer>();

@@ -1,5 +1,6 @@
 #include "game/effects/TweenFX.h"
 
+#include "engine/core/BindToOwner.h"
 #include "engine/core/Registration.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
@@ -23,10 +24,9 @@ void TweenFX::FadeGraphic(engine::Component* graphic, float alpha, float seconds
         return;
     }
     // The fade may outlive this effect: its end must not reach a destroyed one.
-    engine::DOFade(*graphic, alpha, seconds).OnComplete([self = engine::Ref<TweenFX>(this)] {
-        if (self)
-            self->OnComplete.Invoke();
-    });
+    engine::DOFade(*graphic, alpha, seconds).OnComplete(engine::BindToOwner(this, [this] {
+        OnComplete.Invoke();
+    }));
 }
 
 }  // namespace New_Logic::Tweens

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/animation/Animation.h"
+#include "engine/core/BindToOwner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registration.h"
 #include "engine/core/Time.h"
@@ -109,17 +110,8 @@ void Level::Awake() {
     // Read before the final screen is wired: a broken screen reference must not leave the
     // index at 0, which the first frame would save as the level to resume.
     _sceneIndex = engine::SceneManager::GetActiveScene().buildIndex();
-    const engine::Ref<Level> self(this);
-    _finalUI->SetContinueAction([self] {
-        if (self) {
-            self->NextLevel();
-        }
-    });
-    _finalUI->SetRetryAction([self] {
-        if (self) {
-            self->Retry();
-        }
-    });
+    _finalUI->SetContinueAction(engine::BindToOwner(this, &Level::NextLevel));
+    _finalUI->SetRetryAction(engine::BindToOwner(this, &Level::Retry));
 }
 
 void Level::Start() {
@@ -134,23 +126,14 @@ void Level::Start() {
         _audioController = std::make_unique<AudioController>(_levelAudio.get());
     }
 
-    const engine::Ref<Level> self(this);
     engine::CallbackList<>& reload = _mainUi->_reload->onClick();
     reload = engine::CallbackList<>();
-    reload.AddListener([self] {
-        if (self) {
-            self->Retry();
-        }
-    });
+    reload.AddListener(this, &Level::Retry);
 
     if (!_recorder) {
         throw std::runtime_error("NULL RECORDER");
     }
-    _recorder->OnBrokeAll.Add([self] {
-        if (self) {
-            self->Win();
-        }
-    });
+    _recorder->OnBrokeAll.Add(this, &Level::Win);
 
     loadNextLevel = false;
     retryLevel = false;

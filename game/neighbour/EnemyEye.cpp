@@ -24,15 +24,10 @@ void EnemyEye::Start() {
     if (const SoundList* sounds = level.GetSoundList()) {
         audioSource->SetClip(sounds->TriggerSound.get());
     }
-    const engine::Ref<EnemyEye> self(this);
-    OnNoticed.AddListener([self] {
-        if (self) {
-            self->audioSource->Play();
-        }
-    });
-    level.GameOverEvent.Add([self](engine::Transform*) {
-        if (self && self->audioSource) {
-            self->audioSource->Stop();
+    OnNoticed.AddListener(this, [this] { audioSource->Play(); });
+    level.GameOverEvent.Add(this, [this](engine::Transform*) {
+        if (audioSource) {
+            audioSource->Stop();
         }
     });
 }

@@ -49,12 +49,7 @@ void EnemyMover::Start() {
     _managerAnimation = GetComponent<EnemyAnimation>();
     _moveAudio->SetLoop(true);
     _audioController = std::make_unique<AudioController>(_moveAudio.get());
-    const engine::Ref<EnemyMover> self(this);
-    Level::CurrentLevel->GameOverEvent.Add([self](engine::Transform*) {
-        if (self) {
-            self->StopSteps();
-        }
-    });
+    Level::CurrentLevel->GameOverEvent.Add(this, [this](engine::Transform*) { StopSteps(); });
 }
 
 void EnemyMover::FixedUpdate() {

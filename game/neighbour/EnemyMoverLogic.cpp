@@ -38,12 +38,7 @@ void EnemyMoverLogic::Start() {
     }
     gameObject()->SetActive(false);
     _weapon->SetActive(false);
-    const engine::Ref<EnemyMoverLogic> self(this);
-    level.StartGameEvent.Add([self] {
-        if (self) {
-            self->gameObject()->SetActive(true);
-        }
-    });
+    level.StartGameEvent.Add(this, [this] { gameObject()->SetActive(true); });
 }
 
 void EnemyMoverLogic::Update() {

@@ -52,12 +52,9 @@ bool FurnitureBreaker::TargetExist() const {
 
 void FurnitureBreaker::Start() {
     _animator = GetComponent<ManagerAnimation>();
-    const engine::Ref<FurnitureBreaker> self(this);
-    GameMeta::Level::CurrentLevel->GameOverEvent.Add([self](engine::Transform*) {
-        if (self) {
-            self->_abort = true;
-            self->StopSoundBat();
-        }
+    GameMeta::Level::CurrentLevel->GameOverEvent.Add(this, [this](engine::Transform*) {
+        _abort = true;
+        StopSoundBat();
     });
     _audioSource->SetClip(LevelSounds().BaseballBat.get());
 }
@@ -121,13 +118,10 @@ engine::Task FurnitureBreaker::PlaySoundBat() {
     if (_abort || isPlayingSound) {
         co_return;
     }
-    const engine::Ref<FurnitureBreaker> self(this);
     isPlayingSound = true;
     _audioSource->PlayOneShot(LevelSounds().BaseballBat.get());
-    co_await engine::Delay(kBatSoundWindowMs);
-    if (self) {
-        isPlayingSound = false;
-    }
+    co_await engine::Delay(kBatSoundWindowMs, *this);
+    isPlayingSound = false;
 }
 
 void FurnitureBreaker::StopSoundBat() {

@@ -25,12 +25,7 @@ constexpr int kSwitchOffDelayMs = 700;
 
 void Gun::Start() {
     Quillfence::GameMeta::Level& level = *Quillfence::GameMeta::Level::CurrentLevel;
-    const engine::Ref<Gun> self(this);
-    level.GameOverEvent.Add([self](engine::Transform*) {
-        if (self) {
-            self->_isDie = true;
-        }
-    });
+    level.GameOverEvent.Add(this, [this](engine::Transform*) { _isDie = true; });
     const SoundList* sounds = level.GetSoundList();
     if (sounds == nullptr) {
         throw engine::NullReferenceError("the level has no sound list");
@@ -58,12 +53,8 @@ void Gun::SetActiveWait(bool shoot) {
 }
 
 engine::Task Gun::SwitchOffLater() {
-    const engine::Ref<Gun> self(this);
     _waitChange = true;
-    co_await engine::Delay(kSwitchOffDelayMs);
-    if (!self) {
-        co_return;
-    }
+    co_await engine::Delay(kSwitchOffDelayMs, *this);
     _waitChange = false;
     isActive = false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/BindToOwner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registration.h"
@@ -64,11 +65,8 @@ bool AdsManager::IsInterstitialReady() const {
 
 template <class List, class Handler>
 void AdsManager::Subscribe(List& callback, Handler handler) {
-    const engine::Subscription id =
-        callback.Add([self = engine::Ref<AdsManager>(this), handler](const auto&...) {
-            if (self)
-                (self.get()->*handler)();
-        });
+    const engine::Subscription id = callback.Add(
+        engine::BindToOwner(this, [this, handler](const auto&...) { (this->*handler)(); }));
     _unsubscribe.push_back([&callback, id] { callback.Remove(id); });
 }
 
@@ -96,15 +94,8 @@ void AdsManager::Start() {
             "AdsManager: no HUD with skip-level and shooter-mode buttons on \"UI Canvas\"");
         return;
     }
-    const engine::Ref<AdsManager> self(this);
-    ui->skipLevelBut->onClick().AddListener([self] {
-        if (self)
-            self->SkipLevel();
-    });
-    ui->_startShooterMode->onClick().AddListener([self] {
-        if (self)
-            self->RewardKalash();
-    });
+    ui->skipLevelBut->onClick().AddListener(this, &AdsManager::SkipLevel);
+    ui->_startShooterMode->onClick().AddListener(this, &AdsManager::RewardKalash);
 }
 
 void AdsManager::OnDestroy() {

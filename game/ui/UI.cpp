@@ -103,25 +103,12 @@ void UI::Start() {
         _textValue->SetText("0%");
 
     // The recorder and the level live in this scene: the subscriptions end with it.
-    const engine::Ref<UI> self(this);
     if (Quillfence::Environment::BreakableRecorder* recorder = level->GetRecorder()) {
-        recorder->OnBroke.Add([self](float coefficient) {
-            if (self)
-                self->UpdateBar(coefficient);
-        });
-        recorder->OnEnableHint.Add([self](BreakableObject* target) {
-            if (self)
-                self->UpdateFurnitureIndicator(target);
-        });
+        recorder->OnBroke.Add(this, &UI::UpdateBar);
+        recorder->OnEnableHint.Add(this, &UI::UpdateFurnitureIndicator);
     }
-    level->OnLevelLoading.Add([self] {
-        if (self)
-            self->HandleLevelLoading();
-    });
-    level->OnLevelLoadingInProgress.Add([self](float value) {
-        if (self)
-            self->HandleLevelLoadingInProgress(value);
-    });
+    level->OnLevelLoading.Add(this, &UI::HandleLevelLoading);
+    level->OnLevelLoadingInProgress.Add(this, &UI::HandleLevelLoadingInProgress);
 
     RewardedLocked = false;
     if (AdsManager::instance && AdsManager::instance->IsBoosterFree() && _rewardedImage &&
@@ -300,13 +287,9 @@ engine::GameObject* UI::RewardPart(size_t index) const {
 }
 
 engine::Task UI::StartGame() {
-    const engine::Ref<UI> self(this);
-    co_await engine::Delay(100);
-    // A delayed task outlives its behaviour.
-    if (!self)
-        co_return;
-    if (self->_startShooterMode)
-        self->_startShooterMode->gameObject()->SetActive(false);
-    if (self->_shooterPanel)
-        self->_shooterPanel->SetActive(false);
+    co_await engine::Delay(100, *this);
+    if (_startShooterMode)
+        _startShooterMode->gameObject()->SetActive(false);
+    if (_shooterPanel)
+        _shooterPanel->SetActive(false);
 }

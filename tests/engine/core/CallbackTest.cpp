@@ -24,6 +24,15 @@ HS_DEFINE(Target, "Test.Target") {
     c.Method("Hit", &Target::Hit).Method("Set", &Target::Set).Method("Fail", &Target::Fail);
 }
 
+// Writes to a journal outside itself, so that calls can be told after it is destroyed.
+class Listener : public Behaviour {
+    HS_OBJECT(Listener, Behaviour)
+    std::vector<std::string>* journal = nullptr;
+    void Heard(int v) { journal->push_back(gameObject()->name() + " " + std::to_string(v)); }
+    bool Ready() const { return true; }
+};
+HS_DEFINE(Listener, "Test.Listener") {}
+
 PersistentCall Call(Object* target, std::string method) {
     PersistentCall p;
     p.target = target;
@@ -47,6 +56,43 @@ TEST(EventTest, FiresInOrderOfAdditionAndToleratesChangesDuringAFire) {
     log.clear();
     e.Invoke(2);
     EXPECT_EQ(log, (std::vector<std::string>{"a2", "late2"}));
+}
+
+TEST(EventTest, OwnerBoundHandlersSkipADeadOwnerAndStayRemovableByTheirId) {
+    Runtime rt;
+    std::vector<std::string> journal;
+    auto listen = [&](const char* name) {
+        auto* l = GameObject::Create(name)->AddComponent<Listener>();
+        l->journal = &journal;
+        return l;
+    };
+    Listener* live = listen("live");
+    Listener* dead = listen("dead");
+    Listener* removed = listen("removed");
+    Event<int> e;
+    e.Add(live, &Listener::Heard);
+    e.Add(dead, &Listener::Heard);
+    e.Add(dead, [dead](int v) { dead->Heard(v); });
+    const Subscription id = e.Add(removed, &Listener::Heard);
+    CallbackList<int> list;
+    list.AddListener(dead, &Listener::Heard);
+    list.AddListener(live, [&](int v) { journal.push_back("lambda " + std::to_string(v)); });
+    auto liveReady = BindToOwner(live, &Listener::Ready);
+    auto deadReady = BindToOwner(dead, &Listener::Ready);
+
+    e.Invoke(1);
+    Object::DestroyImmediate(dead->gameObject());
+    e.Remove(id);
+    e.Invoke(2);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"live 1", "dead 1", "dead 1", "removed 1", "live 2"}));
+    EXPECT_EQ(e.count(), 3u) << "a dead owner's handlers stay until removed, and are skipped";
+    journal.clear();
+    list.Invoke(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"lambda 3"}));
+    // A bound call with a result gives its default for a dead owner.
+    EXPECT_TRUE(liveReady());
+    EXPECT_FALSE(deadReady());
 }
 
 TEST(CallbackListTest, PersistentCallsThenListenersWithConstantOrPassedArguments) {

@@ -57,6 +57,18 @@ Task Delayed(std::shared_ptr<std::vector<std::string>> out, Ref<Host> host, int 
                    std::to_string(Time::frameCount()));
 }
 
+// Notes when its frame is freed.
+struct FrameEnd {
+    std::shared_ptr<std::vector<std::string>> out;
+    ~FrameEnd() { out->push_back("frame freed"); }
+};
+
+Task DelayedFor(std::shared_ptr<std::vector<std::string>> out, Host* host, int ms) {
+    const FrameEnd end{out};
+    co_await Delay(ms, *host);
+    out->push_back(host->name() + " resumed");
+}
+
 class RoutineTest : public ::testing::Test {
 protected:
     void SetUp() override { host = GameObject::Create("host")->AddComponent<Host>(); }
@@ -161,6 +173,18 @@ TEST_F(RoutineTest, DelayedTasksOutliveTheirBehaviour) {
     rt.StepFrames(5, 0.02f);
     EXPECT_EQ(*out, (std::vector<std::string>{"host alive at 1", "host gone at 3"}))
         << "the host is destroyed at the end of frame 1, after the 10 ms task ran";
+}
+
+TEST_F(RoutineTest, ADelayBoundToItsOwnerEndsTheTaskOnceTheOwnerIsDestroyed) {
+    auto out = std::make_shared<std::vector<std::string>>();
+    DelayedFor(out, host, 10);
+    Host* gone = GameObject::Create("gone")->AddComponent<Host>();
+    DelayedFor(out, gone, 10);
+    Object::DestroyImmediate(gone->gameObject());
+    Time::SetTimeScale(0);
+    rt.StepFrames(3, 0.02f);
+    EXPECT_EQ(*out, (std::vector<std::string>{"host resumed", "frame freed", "frame freed"}))
+        << "the live owner's task runs to its end, the dead owner's is freed unresumed";
 }
 
 TEST(DelayedTasks, DroppedAtShutdown) {
