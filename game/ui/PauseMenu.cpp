@@ -27,13 +27,9 @@ HS_DEFINE(PauseMenu, "PauseMenu") {
 
 namespace {
 void OnClick(const engine::Ref<engine::Button>& button, void (PauseMenu::*action)(),
-             const engine::Ref<PauseMenu>& self) {
-    if (!button)
-        return;
-    button->onClick().AddListener([self, action] {
-        if (self)
-            (self.get()->*action)();
-    });
+             PauseMenu* menu) {
+    if (button)
+        button->onClick().AddListener(menu, action);
 }
 
 void Label(const engine::Ref<engine::Text>& label, const char* what, bool on) {
@@ -46,12 +42,11 @@ void PauseMenu::Start() {
     // The choices of the last run hold from the first frame.
     GameSettings::Apply();
     _focusLosses = engine::Application::focusLosses();
-    const engine::Ref<PauseMenu> self(this);
-    OnClick(_pauseButton, &PauseMenu::Open, self);
-    OnClick(_resumeButton, &PauseMenu::Resume, self);
-    OnClick(_soundButton, &PauseMenu::ToggleSound, self);
-    OnClick(_musicButton, &PauseMenu::ToggleMusic, self);
-    OnClick(_vibrationButton, &PauseMenu::ToggleVibration, self);
+    OnClick(_pauseButton, &PauseMenu::Open, this);
+    OnClick(_resumeButton, &PauseMenu::Resume, this);
+    OnClick(_soundButton, &PauseMenu::ToggleSound, this);
+    OnClick(_musicButton, &PauseMenu::ToggleMusic, this);
+    OnClick(_vibrationButton, &PauseMenu::ToggleVibration, this);
     if (_panel)
         _panel->SetActive(false);
     ShowChoices();
