@@ -135,8 +135,7 @@ int App::Play() {
     const bool journeying = !options_.journey.empty();
     const bool autoplay =
         options_.autoplay || (headless && !options_.headless && !replaying && !journeying);
-    const int firstScene =
-        journeying ? JourneyBook::Find(options_.journey)->scene : options_.scene;
+    const int firstScene = journeying ? JourneyBook::Find(options_.journey)->scene : options_.scene;
     const std::optional<int> scenes = BuildList::Install(assets_);
     if (!scenes)
         return 1;

@@ -28,14 +28,16 @@ public:
 
 template <class T>
 void Populate(int count) {
-    for (int i = 0; i < count; ++i) GameObject::Create("b")->AddComponent<T>();
+    for (int i = 0; i < count; ++i)
+        GameObject::Create("b")->AddComponent<T>();
 }
 
 void BM_Frame_IdleBehaviours(benchmark::State& state) {
     Runtime rt;
     Populate<Idle>(static_cast<int>(state.range(0)));
     rt.Step(1.0f / 60.0f);
-    for (auto _ : state) rt.Step(1.0f / 60.0f);
+    for (auto _ : state)
+        rt.Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_Frame_IdleBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -43,7 +45,8 @@ void BM_Frame_TickedBehaviours(benchmark::State& state) {
     Runtime rt;
     Populate<Ticker>(static_cast<int>(state.range(0)));
     rt.Step(1.0f / 60.0f);
-    for (auto _ : state) rt.Step(1.0f / 60.0f);
+    for (auto _ : state)
+        rt.Step(1.0f / 60.0f);
     state.counters["ns_per_call"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -57,7 +60,8 @@ void BM_Frame_Routines(benchmark::State& state) {
         l->StartRoutine(l->Loop());
     }
     rt.Step(1.0f / 60.0f);
-    for (auto _ : state) rt.Step(1.0f / 60.0f);
+    for (auto _ : state)
+        rt.Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_Frame_Routines)->Arg(1000)->Unit(benchmark::kMicrosecond);
 }  // namespace

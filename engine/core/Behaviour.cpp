@@ -12,19 +12,25 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
 }
 
 void Behaviour::StopRoutine(RoutineHandle handle) {
-    if (handle != 0) Runtime::Current().StopRoutine(this, handle);
+    if (handle != 0)
+        Runtime::Current().StopRoutine(this, handle);
 }
 
-void Behaviour::StopAllRoutines() { Runtime::Current().StopRoutines(this); }
+void Behaviour::StopAllRoutines() {
+    Runtime::Current().StopRoutines(this);
+}
 
 void Behaviour::Invoke(std::string_view method, float delaySeconds, float repeat) {
     Runtime::Current().AddInvoke(this, std::string(method), delaySeconds, repeat);
 }
 
-void Behaviour::CancelInvoke() { Runtime::Current().CancelInvokes(this, {}); }
+void Behaviour::CancelInvoke() {
+    Runtime::Current().CancelInvokes(this, {});
+}
 
 void Behaviour::CancelInvoke(std::string_view method) {
-    if (!method.empty()) Runtime::Current().CancelInvokes(this, method);
+    if (!method.empty())
+        Runtime::Current().CancelInvokes(this, method);
 }
 
 bool Behaviour::IsInvoking(std::string_view method) const {

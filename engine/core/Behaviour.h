@@ -73,10 +73,14 @@ template <class T>
 constexpr uint32_t CallbackMaskOf() {
     uint32_t mask = 0;
     if constexpr (std::is_base_of_v<Behaviour, T>) {
-        if constexpr (!std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>) mask |= Behaviour::kStart;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) mask |= Behaviour::kFixedUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) mask |= Behaviour::kUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) mask |= Behaviour::kLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>)
+            mask |= Behaviour::kStart;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
+            mask |= Behaviour::kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>)
+            mask |= Behaviour::kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
+            mask |= Behaviour::kLateUpdate;
     }
     return mask;
 }

@@ -10,7 +10,8 @@ namespace engine::detail {
 
 void InvokePersistent(const PersistentCall& call, const Value* dynamicArgument) {
     Object* target = call.target.get();
-    if (target == nullptr) return;
+    if (target == nullptr)
+        return;
     const MethodInfo* m = target->GetClassInfo().FindMethod(call.method);
     if (m == nullptr) {
         Log::Error("Callback target " + target->GetClassInfo().name() + " on '" + target->name() +
@@ -18,7 +19,8 @@ void InvokePersistent(const PersistentCall& call, const Value* dynamicArgument) 
         return;
     }
     const Value* argument = nullptr;
-    if (m->arity == 1) argument = call.hasArgument ? &call.argument : dynamicArgument;
+    if (m->arity == 1)
+        argument = call.hasArgument ? &call.argument : dynamicArgument;
     if (m->arity == 1 && argument == nullptr) {
         Log::Error("Callback " + call.method + " needs an argument");
         return;
@@ -28,7 +30,8 @@ void InvokePersistent(const PersistentCall& call, const Value* dynamicArgument) 
 
 void ValidatePersistent(const PersistentCall& call) {
     Object* target = call.target.get();
-    if (target == nullptr) throw std::runtime_error("callback '" + call.method + "' has no target");
+    if (target == nullptr)
+        throw std::runtime_error("callback '" + call.method + "' has no target");
     if (target->GetClassInfo().FindMethod(call.method) == nullptr)
         throw std::runtime_error("callback target " + target->GetClassInfo().name() + " on '" +
                                  target->name() + "' has no method '" + call.method + "'");
@@ -40,7 +43,8 @@ Value WritePersistentCalls(const std::vector<PersistentCall>& calls) {
         Value item = Value::MakeMap();
         item.Set("target", Value::MakeRef(call.target.get()));
         item.Set("method", Value(call.method));
-        if (call.hasArgument) item.Set("argument", call.argument);
+        if (call.hasArgument)
+            item.Set("argument", call.argument);
         items.push_back(std::move(item));
     }
     return Value(std::move(items));
@@ -54,7 +58,8 @@ std::vector<PersistentCall> ReadPersistentCalls(const Value& value) {
         try {
             const Value* target = item.Find("target");
             const Value* method = item.Find("method");
-            if (method == nullptr) throw std::runtime_error("missing \"method\"");
+            if (method == nullptr)
+                throw std::runtime_error("missing \"method\"");
             PersistentCall call;
             call.target.Reset(target != nullptr ? target->AsRef() : nullptr);
             call.method = method->AsString();

@@ -6,21 +6,29 @@
 
 namespace engine {
 
-Transform* Component::transform() const { return gameObject_->transform(); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
 
-const std::string& Component::tag() const { return gameObject_->tag(); }
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
 
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->CompareTag(t);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ != nullptr && gameObject_->activeInHierarchy();
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (fixedEnabled_ || enabled_ == enabled) return;
+    if (fixedEnabled_ || enabled_ == enabled)
+        return;
     enabled_ = enabled;
     Runtime& rt = Runtime::Current();
-    if (gameObject_ == nullptr || !gameObject_->activeInHierarchy() || rt.lifecycleHeld()) return;
+    if (gameObject_ == nullptr || !gameObject_->activeInHierarchy() || rt.lifecycleHeld())
+        return;
     if (enabled)
         rt.ComponentEnable(this);
     else
@@ -35,7 +43,8 @@ void Component::DestroyNow() {
     Runtime& rt = Runtime::Current();
     rt.ComponentDisable(this);
     rt.ComponentDestroyed(this);
-    if (awoken_) Runtime::Guard("OnDestroy", this, [this] { OnDestroy(); });
+    if (awoken_)
+        Runtime::Guard("OnDestroy", this, [this] { OnDestroy(); });
     MarkDead();
     gameObject_->DetachComponent(this);  // frees this
 }

@@ -25,7 +25,8 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(T& out, const Value& v) {
         double n = v.isBool() ? (v.AsBool() ? 1.0 : 0.0) : v.AsNumber();
-        if (n != std::floor(n)) throw std::runtime_error("expected a whole number, got " + std::to_string(n));
+        if (n != std::floor(n))
+            throw std::runtime_error("expected a whole number, got " + std::to_string(n));
         if (n < static_cast<double>(std::numeric_limits<T>::lowest()) ||
             n > static_cast<double>(std::numeric_limits<T>::max()))
             throw std::runtime_error("number " + std::to_string(n) + " out of range");
@@ -48,7 +49,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
         FieldCodec<std::underlying_type_t<T>>::Read(raw, v);
         out = static_cast<T>(raw);
     }
-    static Value Write(T in) { return Value(static_cast<double>(static_cast<std::underlying_type_t<T>>(in))); }
+    static Value Write(T in) {
+        return Value(static_cast<double>(static_cast<std::underlying_type_t<T>>(in)));
+    }
 };
 
 template <>

@@ -18,7 +18,8 @@ GameObject::GameObject() {
 
 GameObject::~GameObject() {
     // Children and components go with their owner; mark them dead for any handle left.
-    for (auto& c : components_) c->MarkDead();
+    for (auto& c : components_)
+        c->MarkDead();
     MarkDead();
 }
 
@@ -44,7 +45,8 @@ GameObject* GameObject::CreateIn(Scene& scene, std::string name, Transform* pare
     } else {
         scene.AddRoot(std::move(go));
     }
-    if (!Runtime::Current().lifecycleHeld() && raw->activeInHierarchy_) Runtime::Current().Awaken(raw);
+    if (!Runtime::Current().lifecycleHeld() && raw->activeInHierarchy_)
+        Runtime::Current().Awaken(raw);
     return raw;
 }
 
@@ -58,7 +60,8 @@ void GameObject::SetLayer(int layer) {
 
 void GameObject::SetSceneRecursive(Scene* scene) {
     scene_ = scene;
-    for (auto& child : children_) child->SetSceneRecursive(scene);
+    for (auto& child : children_)
+        child->SetSceneRecursive(scene);
 }
 
 void GameObject::DisableTree() {
@@ -66,35 +69,43 @@ void GameObject::DisableTree() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         rt.ComponentDisable(c);
-        if (auto* b = ComponentCast<Behaviour>(c)) rt.StopRoutines(b);
+        if (auto* b = ComponentCast<Behaviour>(c))
+            rt.StopRoutines(b);
     }
     for (size_t i = 0; i < children_.size(); ++i)
-        if (children_[i]->activeInHierarchy_) children_[i]->DisableTree();
+        if (children_[i]->activeInHierarchy_)
+            children_[i]->DisableTree();
 }
 
 void GameObject::UpdateHierarchyActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_)
+        return;
     Runtime& rt = Runtime::Current();
     if (!now) {
-        if (!rt.lifecycleHeld()) DisableTree();
+        if (!rt.lifecycleHeld())
+            DisableTree();
         std::function<void(GameObject*)> clear = [&](GameObject* g) {
             g->activeInHierarchy_ = false;
-            for (auto& child : g->children_) clear(child.get());
+            for (auto& child : g->children_)
+                clear(child.get());
         };
         clear(this);
         return;
     }
     std::function<void(GameObject*, bool)> set = [&](GameObject* g, bool parent) {
         g->activeInHierarchy_ = parent && g->activeSelf_;
-        for (auto& child : g->children_) set(child.get(), g->activeInHierarchy_);
+        for (auto& child : g->children_)
+            set(child.get(), g->activeInHierarchy_);
     };
     set(this, true);
-    if (!rt.lifecycleHeld()) rt.Awaken(this);
+    if (!rt.lifecycleHeld())
+        rt.Awaken(this);
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     UpdateHierarchyActive(parent_ == nullptr || parent_->activeInHierarchy_);
 }
@@ -136,25 +147,31 @@ Component* GameObject::AddComponent(const ClassInfo& type) {
 void GameObject::DetachComponent(Component* component) {
     auto it = std::find_if(components_.begin(), components_.end(),
                            [component](const auto& c) { return c.get() == component; });
-    if (it != components_.end()) components_.erase(it);
+    if (it != components_.end())
+        components_.erase(it);
 }
 
 void GameObject::DestroyNow() {
     Runtime& rt = Runtime::Current();
-    if (activeInHierarchy_) DisableTree();
+    if (activeInHierarchy_)
+        DisableTree();
     std::function<void(GameObject*)> destroyCalls = [&](GameObject* g) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
             rt.ComponentDestroyed(c);
-            if (c->awoken_) Runtime::Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+            if (c->awoken_)
+                Runtime::Guard("OnDestroy", c, [c] { c->OnDestroy(); });
         }
-        for (size_t i = 0; i < g->children_.size(); ++i) destroyCalls(g->children_[i].get());
+        for (size_t i = 0; i < g->children_.size(); ++i)
+            destroyCalls(g->children_[i].get());
     };
     destroyCalls(this);
     std::function<void(GameObject*)> markDead = [&](GameObject* g) {
         g->MarkDead();
-        for (auto& c : g->components_) c->MarkDead();
-        for (auto& child : g->children_) markDead(child.get());
+        for (auto& c : g->components_)
+            c->MarkDead();
+        for (auto& child : g->children_)
+            markDead(child.get());
     };
     markDead(this);
     std::unique_ptr<GameObject> owned;
@@ -177,27 +194,35 @@ GameObject* FindPath(const std::vector<std::unique_ptr<GameObject>>& roots, std:
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (const auto& root : roots) {
-        if (!root->activeInHierarchy() || root->name() != first) continue;
-        if (slash == std::string_view::npos) return root.get();
+        if (!root->activeInHierarchy() || root->name() != first)
+            continue;
+        if (slash == std::string_view::npos)
+            return root.get();
         Transform* t = root->transform()->Find(path.substr(slash + 1));
-        if (t != nullptr && t->gameObject()->activeInHierarchy()) return t->gameObject();
+        if (t != nullptr && t->gameObject()->activeInHierarchy())
+            return t->gameObject();
     }
     return nullptr;
 }
 
 GameObject* FindByName(GameObject* g, std::string_view name) {
-    if (!g->activeInHierarchy()) return nullptr;
-    if (g->name() == name) return g;
+    if (!g->activeInHierarchy())
+        return nullptr;
+    if (g->name() == name)
+        return g;
     for (const auto& child : g->children())
-        if (GameObject* found = FindByName(child.get(), name)) return found;
+        if (GameObject* found = FindByName(child.get(), name))
+            return found;
     return nullptr;
 }
 
 template <class F>
 void ForEachActive(GameObject* g, F&& f) {
-    if (!g->activeInHierarchy()) return;
+    if (!g->activeInHierarchy())
+        return;
     f(g);
-    for (const auto& child : g->children()) ForEachActive(child.get(), f);
+    for (const auto& child : g->children())
+        ForEachActive(child.get(), f);
 }
 }  // namespace
 
@@ -205,11 +230,13 @@ GameObject* GameObject::Find(std::string_view name) {
     for (Scene* s : detail::SearchScenes()) {
         if (name.find('/') != std::string_view::npos) {
             std::string_view path = name.front() == '/' ? name.substr(1) : name;
-            if (GameObject* g = FindPath(s->roots(), path)) return g;
+            if (GameObject* g = FindPath(s->roots(), path))
+                return g;
             continue;
         }
         for (const auto& root : s->roots())
-            if (GameObject* g = FindByName(root.get(), name)) return g;
+            if (GameObject* g = FindByName(root.get(), name))
+                return g;
     }
     return nullptr;
 }
@@ -224,7 +251,8 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     for (Scene* s : detail::SearchScenes())
         for (const auto& root : s->roots())
             ForEachActive(root.get(), [&](GameObject* g) {
-                if (g->tag_ == tag) out.push_back(g);
+                if (g->tag_ == tag)
+                    out.push_back(g);
             });
     return out;
 }
@@ -234,8 +262,10 @@ int GameObject::SendMessage(std::string_view method, const Value* argument) {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         const MethodInfo* m = c->GetClassInfo().FindMethod(method);
-        if (m == nullptr) continue;
-        if (m->arity == 1 && argument == nullptr) continue;
+        if (m == nullptr)
+            continue;
+        if (m->arity == 1 && argument == nullptr)
+            continue;
         ++called;
         Runtime::Guard("SendMessage", c, [&] { m->call(c, m->arity == 1 ? argument : nullptr); });
     }

@@ -67,23 +67,28 @@ class GameObject final : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = ComponentCast<T>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get()))
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()))
+                out.push_back(t);
         return out;
     }
     /// Depth first from this object; inactive objects are skipped unless asked for.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (auto* t = GetComponent<T>())
+            return t;
         for (const auto& child : children_)
-            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
     template <class T>
@@ -95,7 +100,8 @@ class GameObject final : public Object {
     template <class T>
     T* GetComponentInParent() const {
         for (const GameObject* g = this; g != nullptr; g = g->parent_)
-            if (auto* t = g->GetComponent<T>()) return t;
+            if (auto* t = g->GetComponent<T>())
+                return t;
         return nullptr;
     }
 
@@ -131,10 +137,13 @@ private:
     void DetachComponent(Component* component);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !activeInHierarchy_)
+            return;
         for (const auto& c : components_)
-            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
-        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+            if (auto* t = ComponentCast<T>(c.get()))
+                out.push_back(t);
+        for (const auto& child : children_)
+            child->CollectInChildren<T>(out, includeInactive);
     }
     void SetSceneRecursive(Scene* scene);
     /// Recomputes activeInHierarchy below this object after a change, with the lifecycle calls.
@@ -188,14 +197,16 @@ T* Object::FindObjectOfType(bool includeInactive) {
 }
 
 template <class T>
-    requires(!std::is_same_v<T, GameObject>)
-T* Object::Instantiate(const T* original, Transform* parent) {
-    if (original == nullptr) return nullptr;
+requires(!std::is_same_v<T, GameObject>) T* Object::Instantiate(const T* original,
+                                                                Transform* parent) {
+    if (original == nullptr)
+        return nullptr;
     const GameObject* source = original->gameObject();
     GameObject* copy = Instantiate(source, parent);
     const auto& from = source->components();
     for (size_t i = 0; i < from.size(); ++i)
-        if (from[i].get() == original) return static_cast<T*>(copy->components()[i].get());
+        if (from[i].get() == original)
+            return static_cast<T*>(copy->components()[i].get());
     return nullptr;
 }
 
@@ -208,7 +219,8 @@ template <class T>
 std::vector<T*> GameObject::FindAll(bool includeInactive) {
     std::vector<T*> out;
     for (Scene* s : detail::SearchScenes())
-        for (const auto& root : s->roots()) root->CollectInChildren<T>(out, includeInactive);
+        for (const auto& root : s->roots())
+            root->CollectInChildren<T>(out, includeInactive);
     return out;
 }
 

@@ -23,24 +23,31 @@ Object::~Object() {
     control_->object = nullptr;
 }
 
-void Object::DestroyNow() { MarkDead(); }
+void Object::DestroyNow() {
+    MarkDead();
+}
 
 void Object::Destroy(Object* object, float delaySeconds) {
-    if (!IsAlive(object)) return;
+    if (!IsAlive(object))
+        return;
     Runtime::Current().QueueDestroy(object, delaySeconds);
 }
 
 void Object::DestroyImmediate(Object* object) {
-    if (!IsAlive(object)) return;
+    if (!IsAlive(object))
+        return;
     object->DestroyNow();
 }
 
 void Object::DontDestroyOnLoad(Object* object) {
-    if (!IsAlive(object)) return;
+    if (!IsAlive(object))
+        return;
     GameObject* go = dynamic_cast<GameObject*>(object);
     if (go == nullptr)
-        if (auto* c = dynamic_cast<Component*>(object)) go = c->gameObject();
-    if (go == nullptr) return;
+        if (auto* c = dynamic_cast<Component*>(object))
+            go = c->gameObject();
+    if (go == nullptr)
+        return;
     Runtime::Current().MoveToPersistent(go);
 }
 
@@ -59,16 +66,20 @@ void Remap(Value& v, const RemapTable& map) {
     switch (v.kind()) {
         case Value::Kind::ObjectRef: {
             auto it = map.find(v.AsRef());
-            if (it != map.end()) v = Value::MakeRef(it->second);
+            if (it != map.end())
+                v = Value::MakeRef(it->second);
             break;
         }
         case Value::Kind::Array:
-            for (auto& item : v.AsArray()) Remap(item, map);
+            for (auto& item : v.AsArray())
+                Remap(item, map);
             break;
         case Value::Kind::Map:
-            for (auto& [key, item] : v.AsMap()) Remap(item, map);
+            for (auto& [key, item] : v.AsMap())
+                Remap(item, map);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -112,7 +123,8 @@ struct ObjectCloner {
     }
 
     static Component* CreateLike(const Component& source) {
-        if (source.factory_ != nullptr) return source.factory_();
+        if (source.factory_ != nullptr)
+            return source.factory_();
         return dynamic_cast<Component*>(source.GetClassInfo().Create());
     }
 
@@ -125,7 +137,8 @@ struct ObjectCloner {
                 try {
                     field->read(owner->SelfOf(dst), v);
                 } catch (const std::exception& e) {
-                    Log::Error("Copying " + info.name() + "." + field->name + " failed: " + e.what());
+                    Log::Error("Copying " + info.name() + "." + field->name +
+                               " failed: " + e.what());
                 }
             }
             dst->enabled_ = src->enabled_;
@@ -154,15 +167,18 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent,
             Vector3 p = original->transform()->position();
             Quaternion q = original->transform()->rotation();
             root->transform()->SetParent(parent, false);
-            if (instantiateInWorldSpace) root->transform()->SetPositionAndRotation(p, q);
+            if (instantiateInWorldSpace)
+                root->transform()->SetPositionAndRotation(p, q);
         }
         std::function<void(GameObject*, bool)> set = [&](GameObject* g, bool parentActive) {
             g->activeInHierarchy_ = parentActive && g->activeSelf_;
-            for (auto& child : g->children_) set(child.get(), g->activeInHierarchy_);
+            for (auto& child : g->children_)
+                set(child.get(), g->activeInHierarchy_);
         };
         set(root, root->parent_ == nullptr || root->parent_->activeInHierarchy_);
     }
-    if (!rt.lifecycleHeld()) rt.Awaken(root);
+    if (!rt.lifecycleHeld())
+        rt.Awaken(root);
     return root;
 }
 
@@ -179,7 +195,8 @@ GameObject* Object::Instantiate(const GameObject* original, const Vector3& posit
         root = Instantiate(original, parent, false);
         root->transform()->SetPositionAndRotation(position, rotation);
     }
-    if (!rt.lifecycleHeld()) rt.Awaken(root);
+    if (!rt.lifecycleHeld())
+        rt.Awaken(root);
     return root;
 }
 

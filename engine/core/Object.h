@@ -60,8 +60,8 @@ public:
                                    const Quaternion& rotation, Transform* parent = nullptr);
     /// Copies the component's object and returns the matching component of the copy.
     template <class T>
-        requires(!std::is_same_v<T, GameObject>)
-    static T* Instantiate(const T* original, Transform* parent = nullptr);
+    requires(!std::is_same_v<T, GameObject>) static T* Instantiate(const T* original,
+                                                                   Transform* parent = nullptr);
 
     /// Moves the root of `object` to the scene that survives scene loads.
     static void DontDestroyOnLoad(Object* object);
@@ -105,10 +105,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* object) { Reset(object); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) {
-        Reset(other.get());
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { Reset(other.get()); }
 
     T* get() const { return control_ && control_->alive ? object_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
@@ -129,7 +126,8 @@ public:
 private:
     T* Checked() const {
         T* p = get();
-        if (p == nullptr) detail::ThrowNullReference(typeid(T).name());
+        if (p == nullptr)
+            detail::ThrowNullReference(typeid(T).name());
         return p;
     }
     std::shared_ptr<ObjectControl> control_;

@@ -86,12 +86,12 @@ ClassInfo& ClassOf() {
 
 /// In a class body: declares the reflection hooks of `Type`, derived from `BaseType`.
 /// Leaves the access at public.
-#define HS_OBJECT(Type, BaseType)                                                  \
-public:                                                                            \
-    using Super = BaseType;                                                        \
-    static void Reflect(::engine::ClassBuilder<Type>& c);                          \
-    const ::engine::ClassInfo& GetClassInfo() const override {                     \
-        return ::engine::ClassOf<Type>();                                          \
+#define HS_OBJECT(Type, BaseType)                              \
+public:                                                        \
+    using Super = BaseType;                                    \
+    static void Reflect(::engine::ClassBuilder<Type>& c);      \
+    const ::engine::ClassInfo& GetClassInfo() const override { \
+        return ::engine::ClassOf<Type>();                      \
     }
 
 /// In a plain struct body: declares its field list for use as a nested designer field.

@@ -8,21 +8,24 @@ namespace detail {
 void ReadFloats(const Value& v, float* out, int n, const char* what) {
     const auto& items = v.AsArray();
     if (static_cast<int>(items.size()) != n)
-        throw std::runtime_error(std::string(what) + " needs " + std::to_string(n) + " numbers, got " +
-                                 std::to_string(items.size()));
-    for (int i = 0; i < n; ++i) out[i] = static_cast<float>(items[i].AsNumber());
+        throw std::runtime_error(std::string(what) + " needs " + std::to_string(n) +
+                                 " numbers, got " + std::to_string(items.size()));
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<float>(items[i].AsNumber());
 }
 
 Value WriteFloats(const float* in, int n) {
     Value::Array items;
-    for (int i = 0; i < n; ++i) items.emplace_back(static_cast<double>(in[i]));
+    for (int i = 0; i < n; ++i)
+        items.emplace_back(static_cast<double>(in[i]));
     return Value(std::move(items));
 }
 
 void ReadStruct(const ClassInfo& info, void* self, const Value& v) {
     for (const auto& [key, item] : v.AsMap()) {
         const FieldInfo* f = info.FindField(key);
-        if (f == nullptr) throw std::runtime_error("unknown field '" + key + "'");
+        if (f == nullptr)
+            throw std::runtime_error("unknown field '" + key + "'");
         try {
             f->read(self, item);
         } catch (const std::exception& e) {
@@ -33,7 +36,8 @@ void ReadStruct(const ClassInfo& info, void* self, const Value& v) {
 
 Value WriteStruct(const ClassInfo& info, const void* self) {
     Value out = Value::MakeMap();
-    for (const auto& f : info.ownFields()) out.Set(f.name, f.write(self));
+    for (const auto& f : info.ownFields())
+        out.Set(f.name, f.write(self));
     return out;
 }
 
@@ -64,9 +68,11 @@ void FieldCodec<Color>::Read(Color& out, const Value& v) {
     if (v.isString()) {
         const std::string& s = v.AsString();
         unsigned r = 0, g = 0, b = 0, a = 255;
-        bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                  (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
-        if (!ok) throw std::runtime_error("colour \"" + s + "\" is not #rrggbb or #rrggbbaa");
+        bool ok =
+            (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        if (!ok)
+            throw std::runtime_error("colour \"" + s + "\" is not #rrggbb or #rrggbbaa");
         out = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a source file needs to declare its class's designer fields and methods:
-//   HS_DEFINE(Level, "Level") { c.Field("_delay", &Level::_delay).Method("NextLevel", &Level::NextLevel); }
+//   HS_DEFINE(Level, "Level") { c.Field("_delay", &Level::_delay).Method("NextLevel",
+//   &Level::NextLevel); }
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -29,7 +30,8 @@ Value WriteFloats(const float* in, int n);
 template <class T>
 std::string TypeName() {
     if constexpr (std::is_base_of_v<Object, T>) {
-        if (ClassOf<T>().registered()) return ClassOf<T>().name();
+        if (ClassOf<T>().registered())
+            return ClassOf<T>().name();
     }
     return typeid(T).name();
 }
@@ -37,12 +39,16 @@ std::string TypeName() {
 /// The object `o` stands for as a T: itself, its GameObject, or a component of its object.
 template <class T>
 T* ResolveAs(Object* o) {
-    if (o == nullptr) return nullptr;
-    if (auto* t = dynamic_cast<T*>(o)) return t;
+    if (o == nullptr)
+        return nullptr;
+    if (auto* t = dynamic_cast<T*>(o))
+        return t;
     GameObject* go = dynamic_cast<GameObject*>(o);
     if (go == nullptr)
-        if (auto* c = dynamic_cast<Component*>(o)) go = c->gameObject();
-    if (go == nullptr) return nullptr;
+        if (auto* c = dynamic_cast<Component*>(o))
+            go = c->gameObject();
+    if (go == nullptr)
+        return nullptr;
     if constexpr (std::is_same_v<T, GameObject>)
         return go;
     else
@@ -52,7 +58,8 @@ T* ResolveAs(Object* o) {
 template <class T>
 T* ReadObject(const Value& v) {
     Object* o = v.AsRef();
-    if (o == nullptr) return nullptr;
+    if (o == nullptr)
+        return nullptr;
     T* t = ResolveAs<T>(o);
     if (t == nullptr)
         throw std::runtime_error("reference to '" + o->name() + "' is not a " + TypeName<T>());
@@ -60,7 +67,9 @@ T* ReadObject(const Value& v) {
 }
 
 template <class T>
-concept Reflectable = requires(ClassBuilder<T>& c) { T::Reflect(c); };
+concept Reflectable = requires(ClassBuilder<T>& c) {
+    T::Reflect(c);
+};
 }  // namespace detail
 
 /// Builds the field and method list of T (an Object class, or a plain struct).
@@ -102,7 +111,8 @@ public:
         m.arity = 1;
         m.call = [fn](Object* self, const Value* argument) {
             Arg a{};
-            if (argument != nullptr) FieldCodec<Arg>::Read(a, *argument);
+            if (argument != nullptr)
+                FieldCodec<Arg>::Read(a, *argument);
             (static_cast<T*>(self)->*fn)(a);
         };
         info_.methods_.push_back(std::move(m));
@@ -218,7 +228,8 @@ struct FieldCodec<std::vector<T>> {
     static Value Write(const std::vector<T>& in) {
         Value::Array items;
         items.reserve(in.size());
-        for (const auto& item : in) items.push_back(FieldCodec<T>::Write(item));
+        for (const auto& item : in)
+            items.push_back(FieldCodec<T>::Write(item));
         return Value(std::move(items));
     }
 };
@@ -242,7 +253,9 @@ Value WriteStruct(const ClassInfo& info, const void* self);
 /// Plain structs with HS_STRUCT are maps of their fields; absent keys keep their defaults.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<detail::Reflectable<T> && !std::is_base_of_v<Object, T>>> {
-    static void Read(T& out, const Value& v) { detail::ReadStruct(detail::StructInfo<T>(), &out, v); }
+    static void Read(T& out, const Value& v) {
+        detail::ReadStruct(detail::StructInfo<T>(), &out, v);
+    }
     static Value Write(const T& in) { return detail::WriteStruct(detail::StructInfo<T>(), &in); }
 };
 
@@ -253,7 +266,7 @@ struct FieldCodec<T, std::enable_if_t<detail::Reflectable<T> && !std::is_base_of
 
 /// In a source file at namespace scope: registers `Type` under `Name` and opens the body of its
 /// field list, where `c` is the ClassBuilder.
-#define HS_DEFINE(Type, Name)                                                          \
+#define HS_DEFINE(Type, Name)                                                        \
     static const ::engine::Registrar<Type> HS_CONCAT(hs_registrar_, __LINE__){Name}; \
     void Type::Reflect([[maybe_unused]] ::engine::ClassBuilder<Type>& c)
 

@@ -11,8 +11,8 @@ namespace engine {
 struct RoutineWait {
     enum class Kind { None, NextFrame, GameSeconds, RealSeconds, EndOfFrame, Until };
     Kind kind = Kind::None;
-    double until = 0;          ///< game or unscaled time to resume at (seconds)
-    int64_t frame = 0;         ///< frame in which it suspended
+    double until = 0;   ///< game or unscaled time to resume at (seconds)
+    int64_t frame = 0;  ///< frame in which it suspended
     std::function<bool()> predicate;
 };
 
@@ -35,7 +35,8 @@ public:
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
-            if (handle_) handle_.destroy();
+            if (handle_)
+                handle_.destroy();
             handle_ = std::exchange(other.handle_, {});
         }
         return *this;
@@ -43,7 +44,8 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
     /// Hands the coroutine frame to the scheduler.
     Handle Release() { return std::exchange(handle_, {}); }

@@ -14,7 +14,8 @@ Scene::~Scene() = default;
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     out.reserve(roots_.size());
-    for (const auto& r : roots_) out.push_back(r.get());
+    for (const auto& r : roots_)
+        out.push_back(r.get());
     return out;
 }
 
@@ -27,7 +28,8 @@ void Scene::AddRoot(std::unique_ptr<GameObject> object) {
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
     auto it = std::find_if(roots_.begin(), roots_.end(),
                            [object](const auto& r) { return r.get() == object; });
-    if (it == roots_.end()) return nullptr;
+    if (it == roots_.end())
+        return nullptr;
     auto owned = std::move(*it);
     roots_.erase(it);
     return owned;

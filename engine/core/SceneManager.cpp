@@ -27,21 +27,29 @@ void SceneManager::SetBuildList(std::vector<std::string> scenePaths) {
     BuildList() = std::move(scenePaths);
 }
 
-const std::vector<std::string>& SceneManager::buildList() { return BuildList(); }
+const std::vector<std::string>& SceneManager::buildList() {
+    return BuildList();
+}
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(BuildList().size()); }
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(BuildList().size());
+}
 
 void SceneManager::SetSceneLoader(SceneLoader loader) {
     detail::InstalledSceneLoader() = std::move(loader);
 }
 
-void SceneManager::LoadScene(int index) { Runtime::Current().RequestSceneLoad(index); }
+void SceneManager::LoadScene(int index) {
+    Runtime::Current().RequestSceneLoad(index);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
     return Runtime::Current().RequestSceneLoadAsync(index);
 }
 
-Scene& SceneManager::GetActiveScene() { return Runtime::Current().activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return Runtime::Current().activeScene();
+}
 
 Scene& SceneManager::CreateScene(std::string name) {
     return Runtime::Current().CreateScene(std::move(name));

@@ -9,8 +9,11 @@
 namespace engine {
 
 Transform::Transform()
-    : localPosition_(Vector3::zero), localRotation_(Quaternion::identity), localScale_(Vector3::one),
-      localToWorld_(Matrix4x4::identity), worldRotation_(Quaternion::identity) {
+    : localPosition_(Vector3::zero),
+      localRotation_(Quaternion::identity),
+      localScale_(Vector3::one),
+      localToWorld_(Matrix4x4::identity),
+      worldRotation_(Quaternion::identity) {
     fixedEnabled_ = true;
 }
 
@@ -18,12 +21,15 @@ void Transform::MarkDirty() {
     ++version_;
     dirty_ = true;
     GameObject* go = gameObject();
-    if (go == nullptr) return;
-    for (const auto& child : go->children_) child->transform_->MarkDirty();
+    if (go == nullptr)
+        return;
+    for (const auto& child : go->children_)
+        child->transform_->MarkDirty();
 }
 
 void Transform::Refresh() const {
-    if (!dirty_) return;
+    if (!dirty_)
+        return;
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (Transform* p = parent()) {
         localToWorld_ = p->localToWorldMatrix() * local;
@@ -62,7 +68,8 @@ Quaternion Transform::rotation() const {
 
 Vector3 Transform::lossyScale() const {
     Transform* p = parent();
-    if (p == nullptr) return localScale_;
+    if (p == nullptr)
+        return localScale_;
     Vector3 s = p->lossyScale();
     return Vector3(s.x * localScale_.x, s.y * localScale_.y, s.z * localScale_.z);
 }
@@ -88,9 +95,15 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
 }
 
-Vector3 Transform::forward() const { return rotation() * Vector3::forward; }
-Vector3 Transform::right() const { return rotation() * Vector3::right; }
-Vector3 Transform::up() const { return rotation() * Vector3::up; }
+Vector3 Transform::forward() const {
+    return rotation() * Vector3::forward;
+}
+Vector3 Transform::right() const {
+    return rotation() * Vector3::right;
+}
+Vector3 Transform::up() const {
+    return rotation() * Vector3::up;
+}
 
 void Transform::SetForward(const Vector3& direction) {
     SetRotation(Quaternion::LookRotation(direction, Vector3::up));
@@ -101,7 +114,9 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return localToWorld_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    return localToWorldMatrix().inverse();
+}
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
     return localToWorldMatrix().MultiplyPoint3x4(p);
@@ -111,7 +126,9 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return worldToLocalMatrix().MultiplyPoint3x4(p);
 }
 
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return rotation() * d;
+}
 
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
     return Quaternion::Inverse(rotation()) * d;
@@ -141,7 +158,8 @@ void Transform::RotateAround(const Vector3& point, const Vector3& axis, float de
 
 void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
     Vector3 dir = worldPosition - position();
-    if (dir.sqrMagnitude() < 1e-12f) return;
+    if (dir.sqrMagnitude() < 1e-12f)
+        return;
     SetRotation(Quaternion::LookRotation(dir, worldUp));
 }
 
@@ -152,7 +170,8 @@ Transform* Transform::parent() const {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* go = gameObject();
-    if (newParent == parent()) return;
+    if (newParent == parent())
+        return;
     if (newParent != nullptr && (newParent == this || newParent->IsChildOf(*this))) {
         Log::Error("Cannot parent '" + go->name() + "' under its own descendant '" +
                    newParent->gameObject()->name() + "'");
@@ -172,7 +191,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     } else if (go->scene_ != nullptr) {
         owned = go->scene_->TakeRoot(go);
     }
-    if (!owned) return;
+    if (!owned)
+        return;
 
     GameObject* newParentGo = newParent != nullptr ? newParent->gameObject() : nullptr;
     go->parent_ = newParentGo;
@@ -201,11 +221,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     go->ParentChanged();
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->children_.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject()->children_.size());
+}
 
 Transform* Transform::GetChild(int index) const {
     const auto& children = gameObject()->children_;
-    if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
+    if (index < 0 || index >= static_cast<int>(children.size()))
+        return nullptr;
     return children[index]->transform_;
 }
 
@@ -221,7 +244,8 @@ Transform* Transform::Find(std::string_view path) const {
                 break;
             }
         }
-        if (next == nullptr) return nullptr;
+        if (next == nullptr)
+            return nullptr;
         current = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
@@ -230,13 +254,15 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (Transform* p = t->parent()) t = p;
+    while (Transform* p = t->parent())
+        t = p;
     return const_cast<Transform*>(t);
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t != nullptr; t = t->parent())
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     return false;
 }
 
@@ -244,13 +270,15 @@ int Transform::GetSiblingIndex() const {
     GameObject* go = gameObject();
     const auto& siblings = go->parent_ != nullptr ? go->parent_->children_ : go->scene_->roots();
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == go) return static_cast<int>(i);
+        if (siblings[i].get() == go)
+            return static_cast<int>(i);
     return -1;
 }
 
 void Transform::SetSiblingIndex(int index) {
     GameObject* go = gameObject();
-    if (go->parent_ == nullptr) return;
+    if (go->parent_ == nullptr)
+        return;
     auto& siblings = go->parent_->children_;
     int current = GetSiblingIndex();
     index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
@@ -259,10 +287,13 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + index, std::move(owned));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Transform::DetachChildren() {
-    while (childCount() > 0) GetChild(childCount() - 1)->SetParent(nullptr, true);
+    while (childCount() > 0)
+        GetChild(childCount() - 1)->SetParent(nullptr, true);
 }
 
 }  // namespace engine

@@ -534,7 +534,7 @@ bool IntStore::Flush(const std::string& what) {
     if (failing_) {
         failing_ = false;
         Log::Report("store " + path_.string() + ": saving works again; saved the " +
-                  std::to_string(saved) + " change(s) kept for this run");
+                    std::to_string(saved) + " change(s) kept for this run");
     }
     if (checkpointDue_)
         WriteGoodCopy();

@@ -52,7 +52,8 @@ TEST(EventTest, FiresInOrderOfAdditionAndToleratesChangesDuringAFire) {
     });
     second = e.Add([&](int v) { log.push_back("b" + std::to_string(v)); });
     e.Invoke(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"})) << "a fire works on the list as it began";
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1"}))
+        << "a fire works on the list as it began";
     log.clear();
     e.Invoke(2);
     EXPECT_EQ(log, (std::vector<std::string>{"a2", "late2"}));
@@ -105,7 +106,8 @@ TEST(CallbackListTest, PersistentCallsThenListenersWithConstantOrPassedArguments
     constant.argument = Value(5.0);
     list.persistentCalls.push_back(constant);
     list.persistentCalls.push_back(Call(t, "Set"));
-    list.AddListener([&](float v) { t->calls.push_back("listener " + std::to_string(static_cast<int>(v))); });
+    list.AddListener(
+        [&](float v) { t->calls.push_back("listener " + std::to_string(static_cast<int>(v))); });
     list.Invoke(3.0f);
     EXPECT_EQ(t->calls, (std::vector<std::string>{"Hit", "Set 5", "Set 3", "listener 3"}));
 }
@@ -116,7 +118,8 @@ TEST(CallbackListTest, FailuresAreLoggedAndTheRestStillRuns) {
     auto* t = GameObject::Create("t")->AddComponent<Target>();
     Ref<Target> gone = GameObject::Create("gone")->AddComponent<Target>();
     CallbackList<> list;
-    list.persistentCalls = {Call(t, "Fail"), Call(t, "Missing"), Call(gone.get(), "Hit"), Call(t, "Hit")};
+    list.persistentCalls = {Call(t, "Fail"), Call(t, "Missing"), Call(gone.get(), "Hit"),
+                            Call(t, "Hit")};
     Object::DestroyImmediate(gone->gameObject());
     list.Invoke();
     EXPECT_EQ(t->calls, (std::vector<std::string>{"Hit"}));
@@ -153,14 +156,29 @@ TEST(FieldCodecTest, ValuesAndTheirErrors) {
     std::vector<int> list;
     std::vector<Row> rows = {
         {"int", [&] { FieldCodec<int>::Read(i, Value(3.0)); }, nullptr},
-        {"fractional int", [&] { FieldCodec<int>::Read(i, Value(3.5)); }, "expected a whole number"},
-        {"string for float", [&] { FieldCodec<float>::Read(f, Value("x")); }, "expected a number, got a string"},
-        {"vector", [&] { FieldCodec<Vector3>::Read(v, Value(Value::Array{1.0, 2.0, 3.0})); }, nullptr},
-        {"short vector", [&] { FieldCodec<Vector3>::Read(v, Value(Value::Array{1.0})); }, "Vector3 needs 3 numbers, got 1"},
+        {"fractional int", [&] { FieldCodec<int>::Read(i, Value(3.5)); },
+         "expected a whole number"},
+        {"string for float", [&] { FieldCodec<float>::Read(f, Value("x")); },
+         "expected a number, got a string"},
+        {"vector",
+         [&] {
+             FieldCodec<Vector3>::Read(v, Value(Value::Array{1.0, 2.0, 3.0}));
+         },
+         nullptr},
+        {"short vector", [&] { FieldCodec<Vector3>::Read(v, Value(Value::Array{1.0})); },
+         "Vector3 needs 3 numbers, got 1"},
         {"hex colour", [&] { FieldCodec<Color>::Read(c, Value("#ff000080")); }, nullptr},
         {"bad colour", [&] { FieldCodec<Color>::Read(c, Value("red")); }, "is not #rrggbb"},
-        {"euler rotation", [&] { FieldCodec<Quaternion>::Read(q, Value(Value::Array{0.0, 90.0, 0.0})); }, nullptr},
-        {"list element", [&] { FieldCodec<std::vector<int>>::Read(list, Value(Value::Array{1.0, "b"})); }, "[1]: expected a number"},
+        {"euler rotation",
+         [&] {
+             FieldCodec<Quaternion>::Read(q, Value(Value::Array{0.0, 90.0, 0.0}));
+         },
+         nullptr},
+        {"list element",
+         [&] {
+             FieldCodec<std::vector<int>>::Read(list, Value(Value::Array{1.0, "b"}));
+         },
+         "[1]: expected a number"},
     };
     for (auto& row : rows) {
         if (row.error == nullptr) {
@@ -171,7 +189,8 @@ TEST(FieldCodecTest, ValuesAndTheirErrors) {
             row.read();
             ADD_FAILURE() << row.what << " did not fail";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(row.error), std::string::npos) << row.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(row.error), std::string::npos)
+                << row.what << ": " << e.what();
         }
     }
     EXPECT_NEAR(c.a, 128 / 255.0f, 1e-6);

@@ -25,7 +25,9 @@ class Recorder : public Behaviour {
     void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
     void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
 };
-HS_DEFINE(Recorder, "Test.Recorder") { c.Field("label", &Recorder::label); }
+HS_DEFINE(Recorder, "Test.Recorder") {
+    c.Field("label", &Recorder::label);
+}
 
 class Thrower : public Behaviour {
     HS_OBJECT(Thrower, Behaviour)
@@ -52,13 +54,14 @@ TEST_F(LifecycleTest, OrderOfCallsThroughAFrameAndTeardown) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
     g_calls.clear();
     rt.Step(0.02f);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
     g_calls.clear();
     Object::Destroy(go);
     EXPECT_TRUE(g_calls.empty()) << "Destroy waits for the end of the frame";
     rt.Step(0.02f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.LateUpdate",
-                                                  "r.OnDisable", "r.OnDestroy"}));
+                                                 "r.OnDisable", "r.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, ActivationChangesAcrossTheHierarchy) {
@@ -83,7 +86,9 @@ TEST_F(LifecycleTest, ActivationChangesAcrossTheHierarchy) {
         {"enable while inactive", [&] { r->SetEnabled(true); }, {}},
         {"reactivate", [&] { parent->SetActive(true); }, {"r.OnEnable"}},
         {"deactivate child", [&] { child->SetActive(false); }, {"r.OnDisable"}},
-        {"reparent out of the inactive child? no: reactivate", [&] { child->SetActive(true); }, {"r.OnEnable"}},
+        {"reparent out of the inactive child? no: reactivate",
+         [&] { child->SetActive(true); },
+         {"r.OnEnable"}},
     };
     for (auto& row : rows) {
         g_calls.clear();

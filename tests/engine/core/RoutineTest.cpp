@@ -49,7 +49,9 @@ class Host : public Behaviour {
         log.push_back("until " + std::to_string(Time::frameCount()));
     }
 };
-HS_DEFINE(Host, "Test.Host") { c.Method("Ping", &Host::Ping); }
+HS_DEFINE(Host, "Test.Host") {
+    c.Method("Ping", &Host::Ping);
+}
 
 Task Delayed(std::shared_ptr<std::vector<std::string>> out, Ref<Host> host, int ms) {
     co_await Delay(ms);
@@ -84,12 +86,15 @@ TEST(RoutineWaits, ResumeOnTheRightFrame) {
         std::vector<std::string> expected;
     };
     std::vector<Row> rows = {
-        {"0.1 s of game time at 0.02 s frames", [](Host* h) { return h->Waits(0.1f); },
+        {"0.1 s of game time at 0.02 s frames",
+         [](Host* h) { return h->Waits(0.1f); },
          {"begin", "after 5"}},
         {"zero seconds waits one frame", [](Host* h) { return h->Waits(0); }, {"begin", "after 1"}},
-        {"next frame three times", [](Host* h) { return h->Frames(); },
+        {"next frame three times",
+         [](Host* h) { return h->Frames(); },
          {"frame 1", "frame 2", "frame 3"}},
-        {"real time ignores the time scale", [](Host* h) {
+        {"real time ignores the time scale",
+         [](Host* h) {
              Time::SetTimeScale(0);
              return h->Realtime();
          },
@@ -214,5 +219,6 @@ TEST_F(RoutineTest, InvokeByNameAfterADelayAndRepeating) {
     LogCapture log;
     host->Invoke("Nope", 0);
     rt.Step(0.02f);
-    EXPECT_TRUE(log.Has(LogLevel::Error, "Trying to Invoke method: Test.Host.Nope couldn't be called."));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Error, "Trying to Invoke method: Test.Host.Nope couldn't be called."));
 }

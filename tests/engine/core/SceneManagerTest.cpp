@@ -23,10 +23,13 @@ class SceneManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_awakes = 0;
-        SceneManager::SetBuildList({"scenes/boot.json", "scenes/level1.json", "scenes/broken.json"});
+        SceneManager::SetBuildList(
+            {"scenes/boot.json", "scenes/level1.json", "scenes/broken.json"});
         SceneManager::SetSceneLoader([](const std::string& path, Scene& scene) {
-            if (path.find("broken") != std::string::npos) throw std::runtime_error(path + ": bad json");
-            GameObject::CreateIn(scene, "from " + path.substr(path.rfind('/') + 1))->AddComponent<Waker>();
+            if (path.find("broken") != std::string::npos)
+                throw std::runtime_error(path + ": bad json");
+            GameObject::CreateIn(scene, "from " + path.substr(path.rfind('/') + 1))
+                ->AddComponent<Waker>();
         });
     }
     void TearDown() override { SceneManager::SetSceneLoader({}); }
@@ -70,7 +73,8 @@ TEST_F(SceneManagerTest, FailedOrInvalidLoadsKeepTheCurrentScene) {
         int index;
         const char* logFragment;
     };
-    for (Row row : {Row{2, "bad json"}, Row{7, "build list has 3 scenes"}, Row{-1, "build index -1"}}) {
+    for (Row row :
+         {Row{2, "bad json"}, Row{7, "build list has 3 scenes"}, Row{-1, "build index -1"}}) {
         LogCapture log;
         Ref<GameObject> current = GameObject::Create("current");
         auto op = SceneManager::LoadSceneAsync(row.index);
@@ -85,7 +89,8 @@ TEST_F(SceneManagerTest, FailedOrInvalidLoadsKeepTheCurrentScene) {
 
 TEST_F(SceneManagerTest, SceneLoadedFiresAfterTheNewSceneWoke) {
     int seen = -2;
-    auto id = SceneManager::sceneLoaded().Add([&](Scene& s) { seen = s.buildIndex() * 10 + g_awakes; });
+    auto id =
+        SceneManager::sceneLoaded().Add([&](Scene& s) { seen = s.buildIndex() * 10 + g_awakes; });
     SceneManager::LoadScene(1);
     rt.Step(0.02f);
     SceneManager::sceneLoaded().Remove(id);

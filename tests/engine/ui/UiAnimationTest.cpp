@@ -1,10 +1,10 @@
 #include <memory>
 
+#include "UiFixture.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiImage.h"
-#include "UiFixture.h"
 
 namespace engine {
 namespace {
@@ -12,7 +12,8 @@ namespace {
 class UiAnimationTest : public UiFixture {};
 
 TEST_F(UiAnimationTest, ClipsDriveColourAnchoredPositionAndGroupAlpha) {
-    RectTransform* panel = Element("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    RectTransform* panel =
+        Element("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
     auto* image = panel->gameObject()->AddComponent<UiImage>();
     auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
     auto clip = AnimationClip::FromJson(R"({"curves": [

@@ -85,8 +85,7 @@ TEST(CommandLineTest, WrongOptionsAndValuesNameThemselves) {
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string usage = CommandLine::Usage();
     for (const char* name : {"--headless", "--frames", "--scene", "--data-dir", "--dump-store",
-                             "--record", "--replay", "--journey", "--bench", "--verbose",
-                             "--help"})
+                             "--record", "--replay", "--journey", "--bench", "--verbose", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
