@@ -180,6 +180,14 @@ bool Journey::OnTheAd(const engine::GameObject* object) {
     return false;
 }
 
+bool Journey::OnThePausePanel(const engine::GameObject* object) {
+    for (const engine::Transform* t = object != nullptr ? object->transform() : nullptr;
+         t != nullptr; t = t->parent())
+        if (t->gameObject()->name() == "PausePanel")
+            return true;
+    return false;
+}
+
 engine::PointerSample Journey::TapStep(const Step& step) {
     if (tapped_ && !step.until)
         return Released();
@@ -187,9 +195,10 @@ engine::PointerSample Journey::TapStep(const Step& step) {
         --tapWait_;
         return Released();
     }
-    // An ad covers the game while it shows (and pauses it): only the ad can be tapped.
+    // An ad covers the game while it shows (and pauses it): only the ad can be tapped. The
+    // pause panel stops the game too, and is there to be tapped.
     const engine::GameObject* object = ActiveNamed(step.object);
-    if (engine::Time::timeScale() == 0.0f && !OnTheAd(object))
+    if (engine::Time::timeScale() == 0.0f && !OnTheAd(object) && !OnThePausePanel(object))
         return Released();
     const std::optional<Vector2> at = TapPoint(object);
     if (!at)

@@ -84,6 +84,8 @@ public:
 private:
     /// Whether `object` belongs to the house ad shown over the game.
     static bool OnTheAd(const engine::GameObject* object);
+    /// Whether `object` belongs to the pause panel, which stops the game and is tapped.
+    static bool OnThePausePanel(const engine::GameObject* object);
     engine::PointerSample Released();
     engine::PointerSample TapStep(const Step& step);
     engine::PointerSample WalkStep(const Step& step);

@@ -183,6 +183,35 @@ std::vector<Step> BoosterInPlay(int index) {
              10 * kSecond}};
 }
 
+// The pause panel mid-house: each switch turned off, then play resumes where it stood.
+std::vector<Step> PauseAndSwitchOff(int index) {
+    auto memory = std::make_shared<Memory>();
+    std::vector<Step> steps = {
+        Playing(memory, index),
+        {"play has started",
+         Action::Bot,
+         {},
+         {},
+         [] { return !Active("ShooterPanel"); },
+         30 * kSecond},
+        {"the pause panel stops the game",
+         Action::Tap,
+         "Pause",
+         {},
+         [] { return Active("PauseCard") && engine::Time::timeScale() == 0.0f; },
+         10 * kSecond}};
+    for (const char* name : {"Sound", "Music", "Vibration"})
+        steps.push_back(
+            {std::string(name) + " is switched off", Action::Tap, name, {}, {}, 10 * kSecond});
+    steps.push_back({"resuming gives the house back",
+                     Action::Tap,
+                     "Resume",
+                     {},
+                     [] { return !Active("PauseCard") && engine::Time::timeScale() > 0.0f; },
+                     10 * kSecond});
+    return steps;
+}
+
 // Up against the closet, so that he does not coast out of its reach when the finger lifts.
 Step ToHidingPlace() {
     return {"at a hiding place",
@@ -385,6 +414,8 @@ const std::vector<Recipe>& Recipes() {
         {{"skip", 1, "skips house 1 with a rewarded ad"}, Skip},
         {{"booster-in-play", 1, "opens the booster's offer during play and declines it"},
          BoosterInPlay},
+        {{"pause", 2, "pauses house 2 in play, switches sound, music and vibration off, resumes"},
+         PauseAndSwitchOff},
         {{"skip-tapping-the-ad", 1,
           "skips house 1, taps the rewarded ad and closes it once the reward is earned "
           "(in a window only)"},

@@ -22,13 +22,37 @@ def demangle(names):
     return out.splitlines()
 
 
+# Headers reach the compiler through the build's staged include folders; they are the source
+# tree's files.
+STAGED = re.compile(r"^.*?/hs_include/(?:public|private)/[^/]+/(.*)$")
+
+
+def merged_files(report):
+    """The report's entries by source path, copies of a header seen through several include
+    folders folded into one: a line ran, or a function was called, when it did in any copy."""
+    files = {}
+    for entry in report["files"]:
+        staged = STAGED.match(entry["file"])
+        file = staged.group(1) if staged else entry["file"]
+        if file not in files:
+            files[file] = {"file": file, "lines": {}, "functions": []}
+        merged = files[file]
+        for line in entry["lines"]:
+            kept = merged["lines"].setdefault(line["line_number"], dict(line))
+            kept["count"] = max(kept["count"], line["count"])
+        merged["functions"].extend(entry["functions"])
+    for merged in files.values():
+        merged["lines"] = [merged["lines"][n] for n in sorted(merged["lines"])]
+    return list(files.values())
+
+
 def main(path, summary_only):
     with open(path) as f:
         report = json.load(f)
     folders = collections.OrderedDict()
     classes = collections.defaultdict(lambda: [0, 0])  # game/x/Name -> [functions, called]
     uncalled = []  # (file, line, mangled name)
-    for entry in sorted(report["files"], key=lambda e: e["file"]):
+    for entry in sorted(merged_files(report), key=lambda e: e["file"]):
         file = entry["file"]
         if not file.startswith("game/"):
             continue

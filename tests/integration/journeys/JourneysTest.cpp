@@ -176,6 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_NE(Label("Percent").find('%'), std::string::npos);
                  EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
              }},
+        // The switches are kept for the next start; the house plays on.
+        Case{"pause",
+             {},
+             [](const World&) {
+                 EXPECT_EQ(CurrentIndex(), 2);
+                 for (const char* key : {"SettingsSound", "SettingsMusic", "SettingsVibration"})
+                     EXPECT_EQ(PlayerStore::GetInt(key, 1), 0) << key;
+                 EXPECT_GT(engine::Time::timeScale(), 0.0f);
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
         Case{"skip", [] { PlayerStore::SetInt("LevelCount", 1); },
              [](const World& w) {
                  EXPECT_EQ(CurrentIndex(), 2);
