@@ -32,6 +32,7 @@
 #include "game/player/Bullet.h"
 #include "game/player/FurnitureShooter.h"
 #include "game/player/PlayerMoverInput.h"
+#include "tests/integration/kit/ShippedContent.h"
 
 namespace fs = std::filesystem;
 using engine::Vector2;
@@ -44,21 +45,9 @@ constexpr int kLevels = 10;
 // Layer of the house's walls and other solid pieces.
 constexpr int kSolidLayer = 7;
 
-const fs::path& Assets() {
-    static const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
-    return assets;
-}
-
 // A headless game over the shipped content.
 class HouseWorld {
 public:
-    HouseWorld() {
-        engine::SceneManager::SetBuildList(BuildList::Load(Assets() / "build_list.json"));
-        engine::AssetDatabase::SetDefaultRoot(Assets());
-        engine::AssetDatabase::InstallSceneLoader();
-    }
-    ~HouseWorld() { engine::SceneManager::SetSceneLoader({}); }
-
     Level* Open(int index) {
         engine::SceneManager::LoadScene(index);
         rt.StepUntil(
@@ -71,6 +60,7 @@ public:
     }
 
     engine::Runtime rt;
+    kit::ShippedContent content;
     engine::ScopedPlayerStore store;
 };
 

@@ -51,6 +51,7 @@
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 #include "game/player/Projectile.h"
+#include "tests/integration/kit/ShippedContent.h"
 
 namespace fs = std::filesystem;
 using engine::Vector3;
@@ -63,20 +64,8 @@ constexpr int kFrames = 60 * 300;
 // Seconds of play the joystick player gets before the rest of his house breaks at once.
 constexpr float kEntityPlay = 45.0f;
 
-const fs::path& Assets() {
-    static const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
-    return assets;
-}
-
 class HouseWorld {
 public:
-    HouseWorld() {
-        engine::SceneManager::SetBuildList(BuildList::Load(Assets() / "build_list.json"));
-        engine::AssetDatabase::SetDefaultRoot(Assets());
-        engine::AssetDatabase::InstallSceneLoader();
-    }
-    ~HouseWorld() { engine::SceneManager::SetSceneLoader({}); }
-
     Level* Open(int index) {
         engine::SceneManager::LoadScene(index);
         rt.StepUntil(
@@ -89,6 +78,7 @@ public:
     }
 
     engine::Runtime rt;
+    kit::ShippedContent content;
     engine::ScopedPlayerStore store;
 };
 

@@ -46,6 +46,7 @@
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 #include "tests/engine/sdk/SdkTestKit.h"
+#include "tests/integration/kit/ShippedContent.h"
 
 namespace fs = std::filesystem;
 using engine::Vector2;
@@ -56,21 +57,9 @@ namespace {
 
 constexpr int kLevels = 10;
 
-const fs::path& Assets() {
-    static const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
-    return assets;
-}
-
 // A headless game over the shipped content, started at a level scene.
 class LevelWorld {
 public:
-    LevelWorld() {
-        engine::SceneManager::SetBuildList(BuildList::Load(Assets() / "build_list.json"));
-        engine::AssetDatabase::SetDefaultRoot(Assets());
-        engine::AssetDatabase::InstallSceneLoader();
-    }
-    ~LevelWorld() { engine::SceneManager::SetSceneLoader({}); }
-
     Level* Open(int index) {
         engine::SceneManager::LoadScene(index);
         rt.StepUntil([&] { return CurrentIs(index); }, 10);
@@ -82,6 +71,7 @@ public:
     }
 
     engine::Runtime rt;
+    kit::ShippedContent content;
     engine::ScopedPlayerStore store;
 };
 
@@ -121,10 +111,12 @@ int BreakSound(const BreakableObject& piece) {
 }
 
 TEST(LevelsTest, EveryLevelOfTheBuildListValidates) {
-    const std::vector<std::string> scenes = BuildList::Load(Assets() / "build_list.json");
+    const std::vector<std::string> scenes =
+        BuildList::Load(kit::ShippedAssets() / "build_list.json");
     ASSERT_EQ(scenes.size(), size_t(kLevels + 1));
-    engine::AssetDatabase::SetDefaultRoot(Assets());
-    for (const ContentValidator::Fault& fault : ContentValidator::Check(scenes, Assets()))
+    engine::AssetDatabase::SetDefaultRoot(kit::ShippedAssets());
+    for (const ContentValidator::Fault& fault :
+         ContentValidator::Check(scenes, kit::ShippedAssets()))
         ADD_FAILURE() << ContentValidator::Describe(fault);
 }
 
