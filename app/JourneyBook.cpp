@@ -124,6 +124,12 @@ std::vector<Step> LoseAndRetry(int index) {
 }
 
 // Opens the rifle offer from the booster; the booster slides in once a rewarded ad is ready.
+// The interstitial waits for 30 seconds of play since the start of the run.
+Step GateOpens() {
+    return {"the interstitial gate opens",     Action::Idle, {}, {},
+            [] { return AdsTimer::Finished; }, 40 * kSecond};
+}
+
 Step OpenOffer() {
     return {"the rifle offer opens",
             Action::Tap,
@@ -296,13 +302,7 @@ std::vector<Step> SkipTappingTheAd(int index) {
 std::vector<Step> Interstitial(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
-            // The interstitial waits for 30 seconds of play since the start of the run.
-            {"the interstitial gate opens",
-             Action::Idle,
-             {},
-             {},
-             [] { return AdsTimer::Finished; },
-             40 * kSecond},
+            GateOpens(),
             {"the restart shows an interstitial",
              Action::Tap,
              "Reload",
@@ -317,12 +317,7 @@ std::vector<Step> Interstitial(int index) {
 std::vector<Step> InterstitialTappingTheAd(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
-            {"the interstitial gate opens",
-             Action::Idle,
-             {},
-             {},
-             [] { return AdsTimer::Finished; },
-             40 * kSecond},
+            GateOpens(),
             {"the restart shows an interstitial",
              Action::Tap,
              "Reload",
@@ -345,13 +340,7 @@ std::vector<Step> InterstitialTappingTheAd(int index) {
 // that fails to show leaves the player where he is).
 std::vector<Step> RestartAgain(int index) {
     auto memory = std::make_shared<Memory>();
-    return {Playing(memory, index),
-            {"the interstitial gate opens",
-             Action::Idle,
-             {},
-             {},
-             [] { return AdsTimer::Finished; },
-             40 * kSecond},
+    return {Playing(memory, index), GateOpens(),
             Replaced(memory, Action::Tap, "Reload", "the house starts again")};
 }
 
