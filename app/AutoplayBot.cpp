@@ -1,5 +1,7 @@
 #include "app/AutoplayBot.h"
 
+#include "app/ScreenObjects.h"
+
 #include <initializer_list>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +20,10 @@
 using engine::Vector2;
 using engine::Vector3;
 using Quillfence::GameMeta::Level;
+using screen::ActiveNamed;
+using screen::ActivePlayer;
+using screen::Covers;
+using screen::Under;
 
 namespace {
 
@@ -28,35 +34,6 @@ constexpr int kTapFrames = 3;
 constexpr int kTapCooldown = 120;
 // Frames a final-screen panel needs to slide in before its button is where it ends up.
 constexpr int kPanelSettle = 50;
-
-// The character being played: the drag-moved player of the level line or the joystick player
-// of the entity line.
-engine::GameObject* ActivePlayer() {
-    for (auto* input :
-         engine::Object::FindObjectsOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
-        return input->gameObject();
-    if (auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>())
-        return player->gameObject();
-    return nullptr;
-}
-
-engine::GameObject* ActiveNamed(const char* name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    return go != nullptr && go->activeInHierarchy() ? go : nullptr;
-}
-
-// Whether `graphic` belongs to `object` or one of its children.
-bool Under(const engine::Graphic* graphic, const engine::GameObject* object) {
-    for (const engine::Transform* t = graphic ? graphic->transform() : nullptr; t != nullptr;
-         t = t->parent())
-        if (t->gameObject() == object)
-            return true;
-    return false;
-}
-
-bool Covers(const engine::Rect& r, Vector2 p) {
-    return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
-}
 
 }  // namespace
 

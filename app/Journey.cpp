@@ -4,6 +4,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/Bot.h"
+#include "app/ScreenObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -28,6 +29,10 @@
 using engine::Vector2;
 using engine::Vector3;
 using Quillfence::GameMeta::Level;
+using screen::ActiveNamed;
+using screen::ActivePlayer;
+using screen::Covers;
+using screen::Under;
 
 namespace {
 
@@ -37,18 +42,6 @@ constexpr int kTapFrames = 3;
 constexpr int kTapAgain = 90;
 // Screen pixels of the walking drag (past the 50-pixel dead zone of the level line).
 constexpr float kDragLength = 150.0f;
-
-bool Under(const engine::Graphic* graphic, const engine::GameObject* object) {
-    for (const engine::Transform* t = graphic ? graphic->transform() : nullptr; t != nullptr;
-         t = t->parent())
-        if (t->gameObject() == object)
-            return true;
-    return false;
-}
-
-bool Covers(const engine::Rect& r, Vector2 p) {
-    return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
-}
 
 // Where the finger rests and each walking drag starts: the lower middle, clear of the HUD.
 Vector2 Anchor() {
@@ -61,20 +54,6 @@ Journey::Journey(std::string name, std::vector<Step> steps)
     : name_(std::move(name)), steps_(std::move(steps)), bot_(std::make_unique<AutoplayBot>()) {}
 
 Journey::~Journey() = default;
-
-engine::GameObject* Journey::ActivePlayer() {
-    for (auto* input :
-         engine::Object::FindObjectsOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
-        return input->gameObject();
-    if (auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>())
-        return player->gameObject();
-    return nullptr;
-}
-
-engine::GameObject* Journey::ActiveNamed(const std::string& name) {
-    engine::GameObject* go = engine::GameObject::Find(name);
-    return go != nullptr && go->activeInHierarchy() ? go : nullptr;
-}
 
 std::optional<Vector2> Journey::TapPoint(const engine::GameObject* object) {
     const engine::UiSystem* ui = engine::UiSystem::Find();

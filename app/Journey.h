@@ -72,11 +72,6 @@ public:
     const std::string& failure() const { return failure_; }
     bool done() const { return finished() || !failure_.empty(); }
 
-    /// The character being played: the drag-moved player of the level line or the joystick
-    /// player of the entity line.
-    static engine::GameObject* ActivePlayer();
-    /// The named scene object when it is active in the hierarchy, else null.
-    static engine::GameObject* ActiveNamed(const std::string& name);
     /// The centre of the first raycast target of `object` (or a child) that nothing covers,
     /// when its button, if any, is interactable.
     static std::optional<engine::Vector2> TapPoint(const engine::GameObject* object);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/ScreenObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -77,7 +78,7 @@ Step Replaced(std::shared_ptr<Memory> memory, Action action, std::string object,
 }
 
 bool Active(const char* name) {
-    return Journey::ActiveNamed(name) != nullptr;
+    return screen::ActiveNamed(name) != nullptr;
 }
 
 std::optional<Vector3> NeighbourAt() {
@@ -90,7 +91,7 @@ std::optional<Vector3> NeighbourAt() {
 
 // The hiding place nearest the player.
 std::optional<Vector3> HidingPlaceAt() {
-    const engine::GameObject* player = Journey::ActivePlayer();
+    const engine::GameObject* player = screen::ActivePlayer();
     if (player == nullptr)
         return std::nullopt;
     const Vector3 from = player->transform()->position();
@@ -179,7 +180,7 @@ std::vector<Step> BoosterInPlay(int index) {
              Action::Idle,
              {},
              {},
-             [] { return Journey::TapPoint(Journey::ActiveNamed("NoThanks")).has_value(); },
+             [] { return Journey::TapPoint(screen::ActiveNamed("NoThanks")).has_value(); },
              10 * kSecond},
             {"declining brings the bar back",
              Action::Tap,
@@ -225,14 +226,14 @@ Step ToHidingPlace() {
             {},
             HidingPlaceAt,
             [] {
-                const engine::GameObject* player = Journey::ActivePlayer();
+                const engine::GameObject* player = screen::ActivePlayer();
                 const std::optional<Vector3> place = HidingPlaceAt();
                 if (player == nullptr || !place)
                     return false;
                 Vector3 d = *place - player->transform()->position();
                 d.y = 0.0f;
                 return d.magnitude() < kAtHidingPlace &&
-                       Journey::TapPoint(Journey::ActiveNamed("Hide")).has_value();
+                       Journey::TapPoint(screen::ActiveNamed("Hide")).has_value();
             },
             60 * kSecond};
 }
@@ -290,7 +291,7 @@ std::vector<Step> SkipTappingTheAd(int index) {
              {},
              {},
              [] {
-                 const engine::GameObject* countdown = Journey::ActiveNamed("Countdown");
+                 const engine::GameObject* countdown = screen::ActiveNamed("Countdown");
                  const auto* text =
                      countdown != nullptr ? countdown->GetComponent<engine::Text>() : nullptr;
                  return text != nullptr && text->text() == "Reward earned!";
@@ -353,7 +354,7 @@ std::vector<Step> CheatToHouse(int index) {
              "LevelNumber",
              {},
              [] {
-                 const engine::GameObject* field = Journey::ActiveNamed("LevelNumber");
+                 const engine::GameObject* field = screen::ActiveNamed("LevelNumber");
                  const auto* input =
                      field != nullptr ? field->GetComponent<engine::InputField>() : nullptr;
                  return input != nullptr && input->isFocused();
@@ -364,7 +365,7 @@ std::vector<Step> CheatToHouse(int index) {
              std::to_string(kCheatTarget),
              {},
              [] {
-                 const engine::GameObject* field = Journey::ActiveNamed("LevelNumber");
+                 const engine::GameObject* field = screen::ActiveNamed("LevelNumber");
                  const auto* input =
                      field != nullptr ? field->GetComponent<engine::InputField>() : nullptr;
                  return input != nullptr && input->text() == std::to_string(kCheatTarget);
