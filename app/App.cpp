@@ -211,7 +211,7 @@ int App::Play() {
     else if (!options_.journey.empty())
         journey = &input.Use<Journey>(options_.journey, JourneyBook::Steps(options_.journey));
     else if (autoplay)
-        input.Use<AutoplayBot>();
+        input.Use<AutoplayBot>(options_.newcomer);
     std::unique_ptr<engine::WindowLoop> loop;
     // Headless nobody sees a frame: building them would be most of the run's cost.
     if (!window) {

@@ -22,6 +22,8 @@ struct AppOptions {
     std::filesystem::path replay;
     /// Let the bot play (drives the pointer); excludes `replay`.
     bool autoplay = false;
+    /// With `autoplay`: the bot plays as a newcomer, knowing only what the screen shows.
+    bool newcomer = false;
     /// Play this journey of the JourneyBook from its own house; excludes `scene`, `autoplay`
     /// and `replay`.
     std::string journey;

@@ -37,7 +37,7 @@ constexpr int kPanelSettle = 50;
 
 }  // namespace
 
-AutoplayBot::AutoplayBot() : pointer_(Anchor()) {}
+AutoplayBot::AutoplayBot(bool newcomer) : newcomer_(newcomer), pointer_(Anchor()) {}
 
 AutoplayBot::~AutoplayBot() = default;
 
@@ -134,7 +134,12 @@ engine::PointerSample AutoplayBot::Sample() {
         const int index = level->gameObject()->scene()->buildIndex();
         attempt_ = index == lastIndex_ ? attempt_ + 1 : 1;
         lastIndex_ = index;
-        bot_ = std::make_unique<Bot>(*level->gameObject()->scene(), attempt_);
+        // A newcomer remembers the house it retries, and starts afresh in the next one.
+        if (attempt_ == 1)
+            seen_ = {};
+        bot_.reset();
+        bot_ = std::make_unique<Bot>(*level->gameObject()->scene(), attempt_,
+                                     newcomer_ ? &seen_ : nullptr);
         tapCooldown_ = 0;
         attemptStart_ = engine::Time::time();
         settle_ = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Bot.h"
+#include "app/bot/NeighbourMemory.h"
 #include "engine/core/Object.h"
 #include "engine/input/PointerSource.h"
 #include "engine/math/Vector2.h"
@@ -25,7 +26,9 @@ public:
     /// Seconds of game time an attempt may take before the bot restarts the level.
     static constexpr float kAttemptLimit = 240.0f;
 
-    AutoplayBot();
+    /// `newcomer`: the bot plays as a newcomer (see Bot), remembering what it saw of the
+    /// neighbour across tries at the same house.
+    explicit AutoplayBot(bool newcomer = false);
     ~AutoplayBot() override;
 
     engine::PointerSample Sample() override;
@@ -42,6 +45,9 @@ private:
     engine::Vector2 Anchor() const;
 
     std::unique_ptr<Bot> bot_;
+    bool newcomer_;
+    /// What the newcomer saw of the neighbour in the house played last.
+    bot::NeighbourMemory seen_;
     engine::Ref<Quillfence::GameMeta::Level> level_;
     engine::Ref<engine::GameObject> player_;
     engine::Ref<Quillfence::PlayerBehaviour::PlayerCamera> camera_;

@@ -59,6 +59,7 @@ const std::vector<Option>& Options() {
         {"--record", true, [](AppOptions& o, auto n, auto v) { o.record = PathValue(n, v); }},
         {"--replay", true, [](AppOptions& o, auto n, auto v) { o.replay = PathValue(n, v); }},
         {"--autoplay", false, [](AppOptions& o, auto, auto) { o.autoplay = true; }},
+        {"--newcomer", false, [](AppOptions& o, auto, auto) { o.newcomer = true; }},
         {"--journey", true,
          [](AppOptions& o, auto n, auto v) {
              if (JourneyBook::Find(std::string(v)) == nullptr)
@@ -118,6 +119,8 @@ AppOptions CommandLine::Parse(const std::vector<std::string_view>& args) {
     if (options.autoplay && !options.replay.empty())
         throw UsageError(
             "--autoplay and --replay exclude each other: a replay plays its own input");
+    if (options.newcomer && !options.autoplay)
+        throw UsageError("--newcomer is a way the bot plays: give it with --autoplay");
     if (!options.journey.empty())
         for (const auto& [given, name] : {std::pair{options.scene != 0, "--scene"},
                                           {options.autoplay, "--autoplay"},
@@ -169,6 +172,9 @@ std::string CommandLine::Usage() {
            "                     that the game keeps to the recorded run\n"
            "  --autoplay         let the bot play; prints a line per level, a summary and the\n"
            "                     state hash\n"
+           "  --newcomer         with --autoplay: the bot plays as a newcomer who knows only\n"
+           "                     what the screen shows (the neighbour's drawn sight zone, where\n"
+           "                     he stands, what it saw him do earlier in the house)\n"
            "  --journey NAME     play a player's journey from its own house and stop at its\n"
            "                     end (exit code 1 when a step is not reached)\n"
            "                     journeys: " +

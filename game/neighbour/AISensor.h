@@ -30,6 +30,8 @@ class AISensor : public engine::Behaviour {
 
     float Distance() const { return distance; }
     float Angle() const { return angle; }
+    // The mesh that draws his view on the floor (may be null); read-only.
+    engine::MeshFilter* view() const { return _view.get(); }
     // The objects of the last scan, once per collider that passed; destroyed ones test false.
     const std::vector<engine::Ref<engine::GameObject>>& ObjectsInSight() const {
         return objectsInSight;

@@ -39,6 +39,10 @@ class EnemyMover : public engine::Behaviour {
     void OnTriggerExit(engine::Collider& other) override;
     void OnCollisionStay(const engine::Collision& collision) override;
 
+    // Walking speed, metres per second, and the drawn sight zone (may be null); read-only.
+    float speed() const { return _speed; }
+    engine::Transform* redZone() const { return _redZone.get(); }
+
 private:
     // The velocity along the surface last touched; tilts the red zone to match.
     void MoveOnStair(const engine::Vector3& direction);

@@ -34,6 +34,12 @@ class EnemyMoverLogic final : public CharacterBehaviour::CharacterMoverLogic {
     // The camera he turns to face once the player is lost. Level content hands it over.
     void SetCamera(PlayerBehaviour::PlayerCamera* camera);
 
+    // The patrol as the designer set it, read-only (the autoplay bot plans with it).
+    const std::vector<engine::Ref<engine::Transform>>& path() const { return _path; }
+    const std::vector<int32_t>& indexesOfStops() const { return _indexesOfStops; }
+    float timeOfStop() const { return _timeOfStop; }
+    float minDistance() const { return _minDistance; }
+
 private:
     engine::Routine StartStop();
     bool HasReachedPoint() const;

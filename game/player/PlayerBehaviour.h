@@ -57,6 +57,8 @@ class PlayerBehaviour : public EntityBehaviour {
     // Speeds toward `speed` at _acceleration and moves in `direction`.
     void MoveInDirection(const engine::Vector3& direction, float speed);
     void ResetMovementParam();
+    // Top speed at full deflection, metres per second; read-only.
+    float movementSpeed() const { return _movementSpeed; }
 
 private:
     // Stops and sets "Velocity" to 0 at once.

@@ -43,6 +43,9 @@ class ShootCharacterMover : public engine::Behaviour {
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
+    // Top speed, metres per second; read-only.
+    float speed() const { return _speed; }
+
 private:
     // One physics step of walking toward the planar direction `worldDirection`.
     void Move(engine::Vector2 worldDirection);

@@ -171,9 +171,28 @@ TEST_F(BotRunTest, WinsTheTenHousesInOrderThenTheLoopComesRoundAndTheNextStartRe
         << more;
 }
 
+// A newcomer, who knows of the neighbour only what the screen shows and what it saw him do,
+// wins each of the first three houses within two tries.
+TEST_F(BotRunTest, ANewcomerWinsTheFirstThreeHousesWithinTwoTriesEach) {
+    // Ten minutes of game time at most.
+    const Result r =
+        Run("--headless --autoplay --newcomer --scene 1 --levels 3 --frames 36000", "data");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::regex line(R"(level (\d+): (won|lost) in [0-9.]+ s, damage \d+, tries (\d+))");
+    std::vector<int> houses;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        houses.push_back(std::stoi((*it)[1]));
+        EXPECT_EQ((*it)[2], "won") << it->str();
+        EXPECT_LE(std::stoi((*it)[3]), 2) << it->str();
+    }
+    EXPECT_EQ(houses, (std::vector<int>{1, 2, 3})) << r.out;
+}
+
 TEST_F(BotRunTest, BotOptionsThatCannotWorkAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
         {"--autoplay --replay in.rec", "--autoplay and --replay exclude each other"},
+        {"--newcomer", "--newcomer is a way the bot plays: give it with --autoplay"},
         {"--levels 0", "--levels: '0' is not a whole number from 1"},
         {"--levels", "--levels needs a value"},
         {"--headless --screenshot shot.png", "--screenshot needs the window"},
