@@ -15,10 +15,6 @@ using engine::Vector3;
 
 namespace bot {
 
-bool Situation::Safe(const std::vector<Vector3>& route, float stay) const {
-    return neighbour.RouteIsSafe(route, stay, playerSpeed, hiding);
-}
-
 HidingPlaces::HidingPlaces() {
     // The zones stand still: their boxes are taken once.
     for (engine::GameObject* zone : engine::GameObject::FindGameObjectsWithTag("InvisibleZone"))

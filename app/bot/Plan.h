@@ -38,6 +38,8 @@ struct Situation {
     float playerSpeed;
     Random& random;
 
+    /// Whether walking `route` and then standing `stay` seconds at its end keeps the player
+    /// out of the neighbour's sight.
     bool Safe(const std::vector<engine::Vector3>& route, float stay) const;
 };
 
