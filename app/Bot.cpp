@@ -91,7 +91,7 @@ Vector3 TurnToward(const Vector3& from, const Vector3& to, float dt) {
 engine::Value Field(engine::Object& object, std::string_view name) {
     const engine::ClassInfo* owner = nullptr;
     const engine::FieldInfo* field = object.GetClassInfo().FindField(name, &owner);
-    return field != nullptr ? field->write(owner->SelfOf(&object)) : engine::Value();
+    return field != nullptr ? field->extract(owner->SelfOf(&object)) : engine::Value();
 }
 
 // The world bounds of a box collider from its transform. (Asking the physics world for them

@@ -143,7 +143,7 @@ Animator::Impl& Animator::impl() const {
                     const ClassInfo* owner = nullptr;
                     const FieldInfo* info = spec.type->FindField(field, &owner);
                     try {
-                        info->read(owner->SelfOf(hook), value);
+                        info->assign(owner->SelfOf(hook), value);
                     } catch (const std::exception& e) {
                         Log::Error("state '" + layer.states[s].name + "' hook " +
                                    spec.type->name() + "." + field + ": " + e.what());
