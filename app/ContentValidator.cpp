@@ -81,7 +81,7 @@ void CollectWiring(const engine::GameObject& object, Wiring& wiring) {
         const bool listener = dynamic_cast<const GameEventListener*>(component.get()) != nullptr;
         for (const auto& [owner, field] : info.AllFields()) {
             std::vector<const GameEvent*> channels;
-            ChannelsIn(field->write(owner->SelfOf(component.get())), channels);
+            ChannelsIn(field->extract(owner->SelfOf(component.get())), channels);
             auto& where = listener && field->name == "Event" ? wiring.listenedAt : wiring.raisedAt;
             for (const GameEvent* channel : channels)
                 where.emplace(channel, PathOf(object));

@@ -21,7 +21,7 @@ namespace bench {
 inline void Set(engine::Object* object, const char* field, const engine::Value& value) {
     const engine::ClassInfo* owner = nullptr;
     const engine::FieldInfo* info = object->GetClassInfo().FindField(field, &owner);
-    info->read(owner->SelfOf(object), value);
+    info->assign(owner->SelfOf(object), value);
 }
 
 inline engine::Value RefTo(engine::Object* object) {

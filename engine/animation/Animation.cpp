@@ -11,8 +11,8 @@
 namespace engine {
 
 HS_DEFINE(Animation, "Animation") {
-    c.Field("clip", &Animation::_clip)
-        .Field("playAutomatically", &Animation::_playAutomatically)
+    c.Field("clip", &Animation::clip_)
+        .Field("playAutomatically", &Animation::playAutomatically_)
         .Method("Play", &Animation::Play)
         .Method("Stop", &Animation::Stop);
 }
@@ -21,12 +21,12 @@ Animation::Animation() = default;
 Animation::~Animation() = default;
 
 void Animation::SetClip(AnimationClip* clip) {
-    _clip.Reset(clip);
+    clip_.Reset(clip);
     Stop();
 }
 
 bool Animation::Play() {
-    if (!_clip)
+    if (!clip_)
         return false;
     playing_ = true;
     fresh_ = true;
@@ -42,7 +42,7 @@ void Animation::Stop() {
 }
 
 void Animation::Evaluate(float deltaTime) {
-    const AnimationClip* clip = _clip.get();
+    const AnimationClip* clip = clip_.get();
     if (!playing_ || clip == nullptr) {
         playing_ = false;
         return;
@@ -86,7 +86,7 @@ void Animation::Evaluate(float deltaTime) {
             handled = true;
             Runtime::Guard("animation event", b,
                            [&] { method->call(b, method->arity == 1 ? &argument : nullptr); });
-            if (!self || _clip.get() != clip)
+            if (!self || clip_.get() != clip)
                 return;
         }
         if (!handled) {
@@ -98,7 +98,7 @@ void Animation::Evaluate(float deltaTime) {
 
 void Animation::OnEnable() {
     Runtime::Current().GetOrAdd<AnimationSystem>().Add(this);
-    if (_playAutomatically && _clip && !playing_)
+    if (playAutomatically_ && clip_ && !playing_)
         Play();
 }
 

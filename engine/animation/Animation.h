@@ -17,10 +17,10 @@ class Animation : public Behaviour {
     Animation();
     ~Animation() override;
 
-    AnimationClip* clip() const { return _clip.get(); }
+    AnimationClip* clip() const { return clip_.get(); }
     void SetClip(AnimationClip* clip);
-    bool playAutomatically() const { return _playAutomatically; }
-    void SetPlayAutomatically(bool on) { _playAutomatically = on; }
+    bool playAutomatically() const { return playAutomatically_; }
+    void SetPlayAutomatically(bool on) { playAutomatically_ = on; }
 
     /// Plays the default clip from its start; false when there is none.
     bool Play();
@@ -35,8 +35,8 @@ class Animation : public Behaviour {
     void OnDisable() override;
 
 private:
-    Ref<AnimationClip> _clip;
-    bool _playAutomatically = true;
+    Ref<AnimationClip> clip_;
+    bool playAutomatically_ = true;
     std::unique_ptr<AnimationPose> pose_;
     const AnimationClip* boundClip_ = nullptr;
     bool playing_ = false;

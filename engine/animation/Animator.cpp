@@ -20,9 +20,9 @@
 namespace engine {
 
 HS_DEFINE(Animator, "Animator") {
-    c.Field("controller", &Animator::_controller)
-        .Field("applyRootMotion", &Animator::_applyRootMotion)
-        .Field("speed", &Animator::_speed);
+    c.Field("controller", &Animator::controller_)
+        .Field("applyRootMotion", &Animator::applyRootMotion_)
+        .Field("speed", &Animator::speed_);
 }
 
 namespace {
@@ -98,16 +98,16 @@ int Animator::StringToHash(std::string_view name) {
 }
 
 AnimatorController* Animator::controller() const {
-    return _controller.get();
+    return controller_.get();
 }
 
 void Animator::SetController(AnimatorController* controller) {
-    _controller.Reset(controller);
+    controller_.Reset(controller);
     impl_.reset();
 }
 
 Animator::Impl& Animator::impl() const {
-    const AnimatorController* c = _controller.get();
+    const AnimatorController* c = controller_.get();
     if (impl_ && impl_->controller == c)
         return *impl_;
     impl_ = std::make_unique<Impl>();
@@ -143,7 +143,7 @@ Animator::Impl& Animator::impl() const {
                     const ClassInfo* owner = nullptr;
                     const FieldInfo* info = spec.type->FindField(field, &owner);
                     try {
-                        info->read(owner->SelfOf(hook), value);
+                        info->assign(owner->SelfOf(hook), value);
                     } catch (const std::exception& e) {
                         Log::Error("state '" + layer.states[s].name + "' hook " +
                                    spec.type->name() + "." + field + ": " + e.what());
@@ -558,11 +558,11 @@ void Animator::Evaluate(float deltaTime) {
         m.needsBind = false;
     }
 
-    const float dt = deltaTime * Mathf::Max(_speed, 0.0f);
+    const float dt = deltaTime * Mathf::Max(speed_, 0.0f);
     for (int l = 0; l < static_cast<int>(c.layers.size()); ++l)
         StepLayer(m, l, dt);
 
-    const bool root = _applyRootMotion;
+    const bool root = applyRootMotion_;
     m.pose.Reset();
     Vector3 move;
     Quaternion turn = Quaternion::identity;

@@ -24,11 +24,11 @@ class Animator : public Behaviour {
     void SetController(AnimatorController* controller);
     /// When on, the clips' motion of this object itself ("" path position and rotation) moves
     /// it relative to where it stands instead of being set outright.
-    bool applyRootMotion() const { return _applyRootMotion; }
-    void SetApplyRootMotion(bool on) { _applyRootMotion = on; }
+    bool applyRootMotion() const { return applyRootMotion_; }
+    void SetApplyRootMotion(bool on) { applyRootMotion_ = on; }
     /// Playback rate of every layer, 1 = as authored, >= 0.
-    float speed() const { return _speed; }
-    void SetSpeed(float speed) { _speed = speed; }
+    float speed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
 
     /// The id of a parameter name, for the id overloads below.
     static int StringToHash(std::string_view name);
@@ -83,9 +83,9 @@ class Animator : public Behaviour {
 private:
     Impl& impl() const;
 
-    Ref<AnimatorController> _controller;
-    bool _applyRootMotion = false;
-    float _speed = 1.0f;
+    Ref<AnimatorController> controller_;
+    bool applyRootMotion_ = false;
+    float speed_ = 1.0f;
     mutable std::unique_ptr<Impl> impl_;
 };
 

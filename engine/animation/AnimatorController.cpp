@@ -274,7 +274,7 @@ StateHookSpec ReadHook(const json& h, const std::string& where,
                 throw std::runtime_error(at + ": " + type + " has no such field");
             Value v = ToValue(value, at, resolve);
             try {
-                field->read(owner->SelfOf(trial.get()), v);
+                field->assign(owner->SelfOf(trial.get()), v);
             } catch (const std::exception& e) {
                 throw std::runtime_error(at + ": " + e.what());
             }

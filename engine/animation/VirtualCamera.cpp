@@ -10,8 +10,8 @@
 namespace engine {
 
 HS_DEFINE(VirtualCamera, "VirtualCamera") {
-    c.Field("priority", &VirtualCamera::_priority)
-        .Field("fieldOfView", &VirtualCamera::_fieldOfView);
+    c.Field("priority", &VirtualCamera::priority_)
+        .Field("fieldOfView", &VirtualCamera::fieldOfView_);
 }
 
 void VirtualCamera::SetFieldOfView(float degrees) {
@@ -19,7 +19,7 @@ void VirtualCamera::SetFieldOfView(float degrees) {
         throw std::invalid_argument("field of view " + std::to_string(degrees) +
                                     " is outside 1..179");
     }
-    _fieldOfView = degrees;
+    fieldOfView_ = degrees;
 }
 
 void VirtualCamera::OnEnable() {

@@ -11,10 +11,10 @@ class VirtualCamera : public Behaviour {
     HS_OBJECT(VirtualCamera, Behaviour)
 
     /// Higher wins; among equals the one enabled last.
-    int priority() const { return _priority; }
-    void SetPriority(int priority) { _priority = priority; }
+    int priority() const { return priority_; }
+    void SetPriority(int priority) { priority_ = priority; }
     /// Vertical field of view of the lens in degrees, 1..179.
-    float fieldOfView() const { return _fieldOfView; }
+    float fieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees);
     /// When this camera last became enabled (a rising count), for ties.
     uint64_t enabledOrder() const { return enabledOrder_; }
@@ -23,8 +23,8 @@ class VirtualCamera : public Behaviour {
     void OnDisable() override;
 
 private:
-    int _priority = 10;
-    float _fieldOfView = 60.0f;
+    int priority_ = 10;
+    float fieldOfView_ = 60.0f;
     uint64_t enabledOrder_ = 0;
 };
 

@@ -269,7 +269,7 @@ Object* AssetDatabase::LoadJsonAsset(const std::string& key) {
                 throw AssetError(key + ": field '" + name + "': unknown field");
             try {
                 Value v = detail::ToValue(value, *this, nullptr);
-                field->read(owner->SelfOf(raw), v);
+                field->assign(owner->SelfOf(raw), v);
             } catch (const std::exception& e) {
                 throw AssetError(key + ": field '" + name + "': " + e.what());
             }

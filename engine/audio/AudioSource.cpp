@@ -10,13 +10,13 @@
 namespace engine {
 
 HS_DEFINE(AudioSource, "AudioSource") {
-    c.Field("_clip", &AudioSource::_clip)
-        .Field("_playOnAwake", &AudioSource::_playOnAwake)
-        .Field("_loop", &AudioSource::_loop)
-        .Field("_volume", &AudioSource::_volume)
-        .Field("_pitch", &AudioSource::_pitch)
-        .Field("_mute", &AudioSource::_mute)
-        .Field("_music", &AudioSource::_music)
+    c.Field("_clip", &AudioSource::clip_)
+        .Field("_playOnAwake", &AudioSource::playOnAwake_)
+        .Field("_loop", &AudioSource::loop_)
+        .Field("_volume", &AudioSource::volume_)
+        .Field("_pitch", &AudioSource::pitch_)
+        .Field("_mute", &AudioSource::mute_)
+        .Field("_music", &AudioSource::music_)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop)
         .Method("SetVolume", &AudioSource::SetVolume)
@@ -35,24 +35,24 @@ AudioMixer* AudioSource::Mixer() const {
 }
 
 void AudioSource::SetClip(AudioClip* clip) {
-    if (clip == _clip.get())
+    if (clip == clip_.get())
         return;
     if (main_ != 0) {
         if (AudioMixer* m = Mixer())
             m->Stop(main_);
         main_ = 0;
     }
-    _clip.Reset(clip);
+    clip_.Reset(clip);
 }
 
 void AudioSource::SetLoop(bool loop) {
-    _loop = loop;
+    loop_ = loop;
     if (AudioMixer* m = main_ != 0 ? Mixer() : nullptr)
         m->SetLoop(main_, loop);
 }
 
 void AudioSource::SetVolume(float volume) {
-    _volume = std::clamp(volume, 0.0f, 1.0f);
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
     AudioMixer* m = Mixer();
     if (m == nullptr)
         return;
@@ -63,19 +63,19 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::SetMute(bool mute) {
-    _mute = mute;
-    SetVolume(_volume);
+    mute_ = mute;
+    SetVolume(volume_);
 }
 
 void AudioSource::SetPitch(float pitch) {
-    _pitch = std::clamp(pitch, 0.0f, 3.0f);
+    pitch_ = std::clamp(pitch, 0.0f, 3.0f);
     AudioMixer* m = Mixer();
     if (m == nullptr)
         return;
     if (main_ != 0)
-        m->SetPitch(main_, _pitch);
+        m->SetPitch(main_, pitch_);
     for (const OneShot& s : oneShots_)
-        m->SetPitch(s.id, _pitch);
+        m->SetPitch(s.id, pitch_);
 }
 
 void AudioSource::Play() {
@@ -85,9 +85,9 @@ void AudioSource::Play() {
     if (main_ != 0)
         m->Stop(main_);
     main_ = 0;
-    if (!_clip || !isActiveAndEnabled())
+    if (!clip_ || !isActiveAndEnabled())
         return;
-    main_ = m->Play(_clip->data(), {Gain(1.0f), std::clamp(_pitch, 0.0f, 3.0f), _loop, _music});
+    main_ = m->Play(clip_->data(), {Gain(1.0f), std::clamp(pitch_, 0.0f, 3.0f), loop_, music_});
 }
 
 void AudioSource::PlayOneShot(AudioClip* clip) {
@@ -101,7 +101,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     PruneOneShots();
     const float scale = std::clamp(volumeScale, 0.0f, 1.0f);
     oneShots_.push_back(
-        {m->Play(clip->data(), {Gain(scale), std::clamp(_pitch, 0.0f, 3.0f), false}), scale});
+        {m->Play(clip->data(), {Gain(scale), std::clamp(pitch_, 0.0f, 3.0f), false}), scale});
 }
 
 void AudioSource::Stop() {
@@ -139,7 +139,7 @@ float AudioSource::time() const {
 }
 
 void AudioSource::OnEnable() {
-    if (_playOnAwake)
+    if (playOnAwake_)
         Play();
 }
 

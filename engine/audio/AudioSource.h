@@ -19,26 +19,26 @@ class AudioSource : public Component {
     AudioSource();
     ~AudioSource() override;
 
-    AudioClip* clip() const { return _clip.get(); }
+    AudioClip* clip() const { return clip_.get(); }
     /// Changing the clip stops the main sound (one-shots go on).
     void SetClip(AudioClip* clip);
-    bool loop() const { return _loop; }
+    bool loop() const { return loop_; }
     /// Applies to the main sound at once.
     void SetLoop(bool loop);
     /// Linear gain, clamped to 0..1; applies to everything playing.
-    float volume() const { return _volume; }
+    float volume() const { return volume_; }
     void SetVolume(float volume);
     /// Playback rate factor, clamped to 0..3; applies to everything playing.
-    float pitch() const { return _pitch; }
+    float pitch() const { return pitch_; }
     void SetPitch(float pitch);
-    bool mute() const { return _mute; }
+    bool mute() const { return mute_; }
     /// Silences without stopping: playback positions go on.
     void SetMute(bool mute);
-    bool music() const { return _music; }
+    bool music() const { return music_; }
     /// Puts the main sound on the mixer's music bus (takes effect at the next Play).
-    void SetMusic(bool music) { _music = music; }
-    bool playOnAwake() const { return _playOnAwake; }
-    void SetPlayOnAwake(bool play) { _playOnAwake = play; }
+    void SetMusic(bool music) { music_ = music; }
+    bool playOnAwake() const { return playOnAwake_; }
+    void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
 
     /// Restarts the main sound from the beginning of the clip. Without a clip, or while the
     /// component is not active and enabled, nothing plays.
@@ -65,16 +65,16 @@ private:
     };
     AudioMixer* Mixer() const;
     /// Voice gain; loaded volumes outside 0..1 count as clamped.
-    float Gain(float scale) const { return _mute ? 0.0f : std::clamp(_volume, 0.0f, 1.0f) * scale; }
+    float Gain(float scale) const { return mute_ ? 0.0f : std::clamp(volume_, 0.0f, 1.0f) * scale; }
     void PruneOneShots() const;
 
-    Ref<AudioClip> _clip;
-    bool _playOnAwake = true;
-    bool _loop = false;
-    float _volume = 1.0f;
-    float _pitch = 1.0f;
-    bool _mute = false;
-    bool _music = false;
+    Ref<AudioClip> clip_;
+    bool playOnAwake_ = true;
+    bool loop_ = false;
+    float volume_ = 1.0f;
+    float pitch_ = 1.0f;
+    bool mute_ = false;
+    bool music_ = false;
 
     AudioMixer::VoiceId main_ = 0;
     mutable std::vector<OneShot> oneShots_;

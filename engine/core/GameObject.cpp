@@ -70,7 +70,7 @@ void GameObject::DisableTree() {
         Component* c = components_[i].get();
         rt.ComponentDisable(c);
         if (auto* b = ComponentCast<Behaviour>(c))
-            rt.StopRoutines(b);
+            rt.scheduler().StopRoutines(b);
     }
     for (size_t i = 0; i < children_.size(); ++i)
         if (children_[i]->activeInHierarchy_)

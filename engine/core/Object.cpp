@@ -132,10 +132,10 @@ struct ObjectCloner {
         for (auto [src, dst] : pairs) {
             const ClassInfo& info = src->GetClassInfo();
             for (auto [owner, field] : info.AllFields()) {
-                Value v = field->write(owner->SelfOf(src));
+                Value v = field->extract(owner->SelfOf(src));
                 Remap(v, map);
                 try {
-                    field->read(owner->SelfOf(dst), v);
+                    field->assign(owner->SelfOf(dst), v);
                 } catch (const std::exception& e) {
                     Log::Error("Copying " + info.name() + "." + field->name +
                                " failed: " + e.what());

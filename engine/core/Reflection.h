@@ -12,11 +12,13 @@ class Component;
 template <class T>
 class ClassBuilder;
 
-/// A designer field: read from and written to a Value by name.
+/// A designer field, set from and copied out to a Value by name.
 struct FieldInfo {
     std::string name;
-    std::function<void(void* self, const Value& value)> read;  ///< throws on a wrong value
-    std::function<Value(const void* self)> write;
+    /// Sets the field of `self` from `value`; throws on a wrong value.
+    std::function<void(void* self, const Value& value)> assign;
+    /// The field of `self` as a Value.
+    std::function<Value(const void* self)> extract;
 };
 
 /// A method callable by name with zero or one argument (Invoke, callback lists, clip events).

@@ -27,7 +27,7 @@ void ReadStruct(const ClassInfo& info, void* self, const Value& v) {
         if (f == nullptr)
             throw std::runtime_error("unknown field '" + key + "'");
         try {
-            f->read(self, item);
+            f->assign(self, item);
         } catch (const std::exception& e) {
             throw std::runtime_error(key + ": " + e.what());
         }
@@ -37,7 +37,7 @@ void ReadStruct(const ClassInfo& info, void* self, const Value& v) {
 Value WriteStruct(const ClassInfo& info, const void* self) {
     Value out = Value::MakeMap();
     for (const auto& f : info.ownFields())
-        out.Set(f.name, f.write(self));
+        out.Set(f.name, f.extract(self));
     return out;
 }
 

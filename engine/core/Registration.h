@@ -83,10 +83,10 @@ public:
         static_assert(std::is_base_of_v<C, T>, "field of another class");
         FieldInfo f;
         f.name = name;
-        f.read = [member](void* self, const Value& v) {
+        f.assign = [member](void* self, const Value& v) {
             FieldCodec<M>::Read(static_cast<T*>(self)->*member, v);
         };
-        f.write = [member](const void* self) {
+        f.extract = [member](const void* self) {
             return FieldCodec<M>::Write(static_cast<const T*>(self)->*member);
         };
         info_.fields_.push_back(std::move(f));

@@ -10,30 +10,6 @@
 
 namespace engine {
 
-struct Runtime::RoutineEntry {
-    RoutineHandle id = 0;
-    Behaviour* owner = nullptr;
-    std::shared_ptr<ObjectControl> ownerControl;
-    Routine::Handle handle;
-    bool stopRequested = false;
-    bool dead = false;
-};
-
-struct Runtime::DelayedEntry {
-    std::coroutine_handle<Task::promise_type> handle;
-    std::shared_ptr<ObjectControl> owner;  // none: the task resumes whatever lives
-    double due = 0;
-    uint64_t seq = 0;
-};
-
-struct Runtime::InvokeEntry {
-    Ref<Behaviour> target;
-    std::string method;
-    double due = 0;
-    float repeat = 0;
-    bool cancelled = false;
-};
-
 struct Runtime::DestroyEntry {
     Ref<Object> object;
     double due = -1;  // game time; < 0 means this frame
@@ -41,7 +17,6 @@ struct Runtime::DestroyEntry {
 
 namespace {
 Runtime* g_current = nullptr;
-bool g_inEndOfFrame = false;
 
 const char* ClassName(const Object* o) {
     const std::string& n = o->GetClassInfo().name();
@@ -57,7 +32,7 @@ std::string SubjectName(const Object* o) {
 }
 }  // namespace
 
-Runtime::Runtime() {
+Runtime::Runtime() : scheduler_(time_) {
     if (g_current != nullptr)
         throw std::logic_error("an engine runtime already exists");
     g_current = this;
@@ -78,13 +53,7 @@ Runtime::~Runtime() {
     }
     for (auto& op : asyncLoads_)
         op->staged_.reset();
-    for (auto& e : routines_)
-        if (!e->dead && e->handle)
-            e->handle.destroy();
-    routines_.clear();
-    for (auto& d : delayed_)
-        d->handle.destroy();
-    delayed_.clear();
+    scheduler_.Clear();
     active_.reset();
     persistent_.reset();
     subsystems_.clear();
@@ -147,13 +116,13 @@ void Runtime::Step(float unscaledDt) {
     }
 
     RunTickList(1, &Behaviour::Update, "Update");
-    ResumeRoutines(false);
-    RunInvokes();
-    RunDelayedTasks();
+    scheduler_.ResumeRoutines(false);
+    scheduler_.RunInvokes();
+    scheduler_.RunDelayedTasks();
     ForEachSubsystem([&](Subsystem& s) { s.AfterUpdate(); });
     RunTickList(2, &Behaviour::LateUpdate, "LateUpdate");
     ForEachSubsystem([&](Subsystem& s) { s.Render(); });
-    ResumeRoutines(true);
+    scheduler_.ResumeRoutines(true);
     ProcessDestroys();
     AdvanceAsyncLoads();
     ProcessSceneSwitches();
@@ -216,8 +185,7 @@ void Runtime::Compact() {
         }
         ticks.resize(w);
     }
-    std::erase_if(routines_, [](const auto& e) { return e->dead; });
-    std::erase_if(invokes_, [](const auto& e) { return e->cancelled; });
+    scheduler_.Compact();
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -290,8 +258,8 @@ void Runtime::ComponentDisable(Component* c) {
 
 void Runtime::ComponentDestroyed(Component* c) {
     if (auto* b = ComponentCast<Behaviour>(c)) {
-        StopRoutines(b);
-        CancelInvokes(b, {});
+        scheduler_.StopRoutines(b);
+        scheduler_.CancelInvokes(b, {});
     }
 }
 
@@ -342,242 +310,6 @@ void Runtime::MoveToPersistent(GameObject* object) {
     if (!owned)
         return;
     persistent_->AddRoot(std::move(owned));
-}
-
-// ---------------------------------------------------------------- routines
-
-RoutineHandle Runtime::StartRoutine(Behaviour* owner, Routine::Handle h) {
-    if (!h)
-        return 0;
-    if (!IsAlive(owner) || !owner->gameObject()->activeInHierarchy()) {
-        h.destroy();
-        Log::Error("Routine couldn't be started because '" +
-                   (owner ? owner->gameObject()->name() : std::string("?")) + "' is inactive");
-        return 0;
-    }
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->id = ++lastRoutineId_;
-    entry->owner = owner;
-    entry->ownerControl = owner->control();
-    entry->handle = h;
-    RoutineEntry* e = entry.get();
-    routines_.push_back(std::move(entry));
-    Resume(*e);
-    return e->dead ? 0 : e->id;
-}
-
-void Runtime::Resume(RoutineEntry& e) {
-    runningStack_.push_back(&e);
-    e.handle.resume();
-    runningStack_.pop_back();
-    auto& promise = e.handle.promise();
-    if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& ex) {
-            LogCallbackError("Routine", e.ownerControl->alive ? e.owner : nullptr, ex.what());
-        } catch (...) {
-            LogCallbackError("Routine", e.ownerControl->alive ? e.owner : nullptr,
-                             "unknown exception");
-        }
-    }
-    if (e.handle.done() || e.stopRequested || promise.error) {
-        e.handle.destroy();
-        e.handle = {};
-        e.dead = true;
-    }
-}
-
-void Runtime::ResumeRoutines(bool endOfFrame) {
-    g_inEndOfFrame = endOfFrame;
-    const size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = *routines_[i];
-        if (e.dead)
-            continue;
-        if (!e.ownerControl->alive) {
-            e.handle.destroy();
-            e.dead = true;
-            continue;
-        }
-        const RoutineWait& w = e.handle.promise().wait;
-        bool ready = false;
-        if (endOfFrame) {
-            ready = w.kind == RoutineWait::Kind::EndOfFrame && w.frame <= time_.frameCount;
-        } else {
-            switch (w.kind) {
-                case RoutineWait::Kind::NextFrame:
-                    ready = time_.frameCount > w.frame;
-                    break;
-                case RoutineWait::Kind::GameSeconds:
-                    ready = time_.frameCount > w.frame && time_.time + 1e-5 >= w.until;
-                    break;
-                case RoutineWait::Kind::RealSeconds:
-                    ready = time_.frameCount > w.frame && time_.unscaledTime + 1e-5 >= w.until;
-                    break;
-                case RoutineWait::Kind::Until: {
-                    bool result = false;
-                    if (time_.frameCount > w.frame)
-                        Guard("WaitUntil", e.owner, [&] { result = w.predicate(); });
-                    ready = result;
-                    break;
-                }
-                case RoutineWait::Kind::None:
-                case RoutineWait::Kind::EndOfFrame:
-                    break;
-            }
-        }
-        if (ready)
-            Resume(e);
-    }
-    g_inEndOfFrame = false;
-}
-
-void Runtime::StopRoutine(Behaviour* owner, RoutineHandle id) {
-    for (auto& e : routines_) {
-        if (e->dead || e->id != id || e->owner != owner)
-            continue;
-        Stop(*e);
-        return;
-    }
-}
-
-void Runtime::StopRoutines(Behaviour* owner) {
-    for (auto& e : routines_)
-        if (!e->dead && e->owner == owner)
-            Stop(*e);
-}
-
-void Runtime::Stop(RoutineEntry& e) {
-    // A routine that is running right now (it stops itself or its caller) ends when it yields.
-    if (IsRunningNested(&e)) {
-        e.stopRequested = true;
-    } else {
-        e.handle.destroy();
-        e.dead = true;
-    }
-}
-
-bool Runtime::IsRunningNested(const RoutineEntry* e) const {
-    for (const RoutineEntry* r : runningStack_)
-        if (r == e)
-            return true;
-    return false;
-}
-
-namespace detail {
-void SuspendRoutine(Routine::Handle h, RoutineWait::Kind kind, double seconds,
-                    std::function<bool()> predicate) {
-    Runtime& rt = Runtime::Current();
-    auto& t = rt.time();
-    RoutineWait& w = h.promise().wait;
-    w.kind = kind;
-    w.frame = t.frameCount;
-    if (kind == RoutineWait::Kind::EndOfFrame && g_inEndOfFrame)
-        w.frame = t.frameCount + 1;
-    w.until = kind == RoutineWait::Kind::RealSeconds ? t.unscaledTime + seconds : t.time + seconds;
-    w.predicate = std::move(predicate);
-}
-}  // namespace detail
-
-// ---------------------------------------------------------------- delayed tasks
-
-void Runtime::AddDelayedTask(std::coroutine_handle<Task::promise_type> h, int milliseconds,
-                             std::shared_ptr<ObjectControl> owner) {
-    auto entry = std::make_unique<DelayedEntry>();
-    entry->handle = h;
-    entry->owner = std::move(owner);
-    entry->due = time_.realtime + std::max(0, milliseconds) / 1000.0;
-    entry->seq = ++delayedSeq_;
-    delayed_.push_back(std::move(entry));
-}
-
-void Runtime::RunDelayedTasks() {
-    if (delayed_.empty())
-        return;
-    std::vector<std::unique_ptr<DelayedEntry>> due;
-    const double now = time_.realtime;
-    for (auto& d : delayed_)
-        if (d->due <= now + 1e-9)
-            due.push_back(std::move(d));
-    std::erase_if(delayed_, [](const auto& d) { return !d; });
-    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-    });
-    for (auto& d : due) {
-        if (d->owner && !d->owner->alive)
-            d->handle.destroy();
-        else
-            d->handle.resume();
-    }
-}
-
-Delay::Delay(int ms, const Object& ownerObject) : milliseconds(ms), owner(ownerObject.control()) {}
-
-void Delay::await_suspend(std::coroutine_handle<Task::promise_type> h) const {
-    Runtime::Current().AddDelayedTask(h, milliseconds, owner);
-}
-
-void Task::promise_type::unhandled_exception() noexcept {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Runtime::LogCallbackError("Delayed task", nullptr, e.what());
-    } catch (...) {
-        Runtime::LogCallbackError("Delayed task", nullptr, "unknown exception");
-    }
-}
-
-// ---------------------------------------------------------------- invokes
-
-void Runtime::AddInvoke(Behaviour* target, std::string method, float delay, float repeat) {
-    auto entry = std::make_unique<InvokeEntry>();
-    entry->target = target;
-    entry->method = std::move(method);
-    entry->due = time_.time + std::max(0.0f, delay);
-    entry->repeat = std::max(0.0f, repeat);
-    invokes_.push_back(std::move(entry));
-}
-
-void Runtime::CancelInvokes(Behaviour* target, std::string_view method) {
-    for (auto& e : invokes_)
-        if (e->target.get() == target && (method.empty() || e->method == method))
-            e->cancelled = true;
-}
-
-bool Runtime::HasInvoke(const Behaviour* target, std::string_view method) const {
-    for (const auto& e : invokes_)
-        if (!e->cancelled && e->target.get() == target && (method.empty() || e->method == method))
-            return true;
-    return false;
-}
-
-void Runtime::RunInvokes() {
-    const size_t n = invokes_.size();
-    for (size_t i = 0; i < n; ++i) {
-        InvokeEntry& e = *invokes_[i];
-        if (e.cancelled)
-            continue;
-        Behaviour* target = e.target.get();
-        if (target == nullptr) {
-            e.cancelled = true;
-            continue;
-        }
-        if (time_.time < e.due)
-            continue;
-        if (e.repeat > 0)
-            e.due += e.repeat;
-        else
-            e.cancelled = true;
-        const MethodInfo* m = target->GetClassInfo().FindMethod(e.method);
-        if (m == nullptr || m->arity != 0) {
-            Log::Error("Trying to Invoke method: " + target->GetClassInfo().name() + "." +
-                       e.method + " couldn't be called.");
-            e.cancelled = true;
-            continue;
-        }
-        Guard("Invoke", target, [&] { m->call(target, nullptr); });
-    }
 }
 
 // ---------------------------------------------------------------- scenes

@@ -1,5 +1,4 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,10 +8,10 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Subsystem.h"
-#include "engine/core/Task.h"
+#include "engine/core/TimeState.h"
 
 namespace engine {
 
@@ -21,8 +20,8 @@ class Component;
 class GameObject;
 class Scene;
 
-/// Owns the frame loop, the scenes, the tick lists, routines, invokes, delayed tasks and the
-/// engine subsystems. One exists at a time (tests make one per case).
+/// Owns the frame loop, the scenes, the tick lists, the scheduler (routines, invokes, delayed
+/// tasks) and the engine subsystems. One exists at a time (tests make one per case).
 ///
 /// Frame order: BeginFrame, pending Start calls, fixed steps (FixedUpdate, then subsystems'
 /// FixedStep: physics and its contact callbacks), Update, routines / invokes / delayed tasks,
@@ -30,6 +29,8 @@ class Scene;
 /// destroys, scene switches, EndFrame.
 class Runtime {
 public:
+    using TimeState = ::engine::TimeState;
+
     Runtime();
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -73,53 +74,21 @@ public:
     /// runtime was made; benchmarks read it.
     double fixedStepSeconds() const { return fixedStepSeconds_; }
     Scene& persistentScene() const { return *persistent_; }
+    /// The clock as the frame loop left it (Time reads it; only the loop and Time change it).
+    const TimeState& time() const { return time_; }
 
-    // ---- used by the engine's own classes ----
-    struct TimeState {
-        double time = 0, unscaledTime = 0, fixedTime = 0;
-        float deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02f, timeScale = 1;
-        float maximumDeltaTime = 1.0f / 3.0f;
-        double realtime = 0;
-        int64_t frameCount = 0;
-        bool inFixedStep = false;
-        float fixedAccumulator = 0;
-    };
-    TimeState& time() { return time_; }
-
-    /// While > 0, new components and activations do not run Awake/OnEnable (scene loading,
-    /// instantiation); Awaken runs them afterwards.
+    /// While one lives, new components and activations do not run Awake/OnEnable (scene
+    /// loading, instantiation, a test building a tree); Awaken runs them afterwards.
     struct LifecycleHold {
         explicit LifecycleHold(Runtime& r) : runtime(r) { ++runtime.holds_; }
         ~LifecycleHold() { --runtime.holds_; }
         Runtime& runtime;
     };
-    bool lifecycleHeld() const { return holds_ > 0; }
     /// Runs Awake and OnEnable for every active component under `root` that has not woken.
     void Awaken(GameObject* root);
-    void ComponentAwake(Component* c);
-    void ComponentEnable(Component* c);
-    void ComponentDisable(Component* c);
-    void ComponentDestroyed(Component* c);
 
-    void QueueDestroy(Object* object, float delay);
-    void MoveToPersistent(GameObject* root);
-
-    RoutineHandle StartRoutine(Behaviour* owner, Routine::Handle h);
-    void StopRoutine(Behaviour* owner, RoutineHandle id);
-    void StopRoutines(Behaviour* owner);
-    void SuspendCurrent(Routine::Handle h, RoutineWait wait);
-    void AddDelayedTask(std::coroutine_handle<Task::promise_type> h, int milliseconds,
-                        std::shared_ptr<ObjectControl> owner);
-
-    void AddInvoke(Behaviour* target, std::string method, float delay, float repeat);
-    void CancelInvokes(Behaviour* target, std::string_view method);
-    bool HasInvoke(const Behaviour* target, std::string_view method) const;
-
-    void RequestSceneLoad(int index);
-    std::shared_ptr<AsyncOperation> RequestSceneLoadAsync(int index);
-    Scene& CreateScene(std::string name);
-
-    /// Runs `fn`, logging an exception it throws as an error naming `what`.
+    /// Runs `fn`, logging an exception it throws as an error naming `what`; engine modules run
+    /// every callback into behaviours through it.
     template <class F>
     static void Guard(const char* what, const Object* subject, F&& fn) {
         try {
@@ -133,20 +102,34 @@ public:
     static void LogCallbackError(const char* what, const Object* subject, const char* message);
 
 private:
-    struct RoutineEntry;
-    struct DelayedEntry;
-    struct InvokeEntry;
+    // The lifecycle, destroy, scene and scheduling entry points of the core classes: out of
+    // reach of game code, which goes through those classes.
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class Behaviour;
+    friend class SceneManager;
+    friend class Time;
+    friend struct Delay;
+
+    TimeState& mutableTime() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    bool lifecycleHeld() const { return holds_ > 0; }
+    void ComponentAwake(Component* c);
+    void ComponentEnable(Component* c);
+    void ComponentDisable(Component* c);
+    void ComponentDestroyed(Component* c);
+    void QueueDestroy(Object* object, float delay);
+    void MoveToPersistent(GameObject* root);
+    void RequestSceneLoad(int index);
+    std::shared_ptr<AsyncOperation> RequestSceneLoadAsync(int index);
+    Scene& CreateScene(std::string name);
+
     struct DestroyEntry;
 
     void ForEachSubsystem(const std::function<void(Subsystem&)>& fn);
     void RunStarts();
     void RunTickList(int list, void (Behaviour::*fn)(), const char* what);
-    void ResumeRoutines(bool endOfFrame);
-    void Resume(RoutineEntry& e);
-    bool IsRunningNested(const RoutineEntry* e) const;
-    void Stop(RoutineEntry& e);
-    void RunDelayedTasks();
-    void RunInvokes();
     void ProcessDestroys();
     void ProcessSceneSwitches();
     void AdvanceAsyncLoads();
@@ -155,6 +138,7 @@ private:
     void Compact();
 
     TimeState time_;
+    Scheduler scheduler_;
     double fixedStepSeconds_ = 0;
     int holds_ = 0;
     std::vector<std::pair<std::type_index, std::unique_ptr<Subsystem>>> subsystems_;
@@ -163,12 +147,6 @@ private:
     std::vector<Behaviour*> ticks_[3];
     bool ticksDirty_[3] = {false, false, false};
     std::vector<Ref<Behaviour>> startQueue_;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::vector<RoutineEntry*> runningStack_;
-    RoutineHandle lastRoutineId_ = 0;
-    std::vector<std::unique_ptr<DelayedEntry>> delayed_;
-    uint64_t delayedSeq_ = 0;
-    std::vector<std::unique_ptr<InvokeEntry>> invokes_;
     std::vector<DestroyEntry> destroys_;
     int pendingLoad_ = -1;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;

@@ -6,7 +6,7 @@
 
 namespace engine {
 namespace {
-Runtime::TimeState& T() {
+const TimeState& T() {
     return Runtime::Current().time();
 }
 int g_targetFrameRate = -1;
@@ -31,7 +31,7 @@ float Time::fixedDeltaTime() {
     return T().fixedDeltaTime;
 }
 void Time::SetFixedDeltaTime(float seconds) {
-    T().fixedDeltaTime = std::clamp(seconds, 0.0001f, 1.0f);
+    Runtime::Current().mutableTime().fixedDeltaTime = std::clamp(seconds, 0.0001f, 1.0f);
 }
 float Time::fixedTime() {
     return static_cast<float>(T().fixedTime);
@@ -49,7 +49,7 @@ float Time::timeScale() {
     return T().timeScale;
 }
 void Time::SetTimeScale(float scale) {
-    T().timeScale = std::max(0.0f, scale);
+    Runtime::Current().mutableTime().timeScale = std::max(0.0f, scale);
 }
 int64_t Time::frameCount() {
     return T().frameCount;

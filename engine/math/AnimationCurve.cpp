@@ -36,18 +36,18 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 }
 
 float AnimationCurve::Evaluate(float time) const {
-    if (_keys.empty()) {
+    if (keys_.empty()) {
         return 0.0f;
     }
-    if (time <= _keys.front().time) {
-        return _keys.front().value;
+    if (time <= keys_.front().time) {
+        return keys_.front().value;
     }
-    if (time >= _keys.back().time) {
-        return _keys.back().value;
+    if (time >= keys_.back().time) {
+        return keys_.back().value;
     }
     // First key strictly after time; the segment starts at the key before it.
     const auto next =
-        std::upper_bound(_keys.begin(), _keys.end(), Keyframe(time, 0.0f), EarlierKey);
+        std::upper_bound(keys_.begin(), keys_.end(), Keyframe(time, 0.0f), EarlierKey);
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);
     const float span = k1.time - k0.time;
@@ -66,27 +66,27 @@ float AnimationCurve::Evaluate(float time) const {
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
     std::stable_sort(keys.begin(), keys.end(), EarlierKey);
-    _keys = std::move(keys);
+    keys_ = std::move(keys);
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
-    const auto at = std::lower_bound(_keys.begin(), _keys.end(), key, EarlierKey);
-    if (at != _keys.end() && at->time == key.time) {
+    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key, EarlierKey);
+    if (at != keys_.end() && at->time == key.time) {
         return -1;
     }
-    const auto index = at - _keys.begin();
-    _keys.insert(at, key);
+    const auto index = at - keys_.begin();
+    keys_.insert(at, key);
     return static_cast<int>(index);
 }
 
 void AnimationCurve::RemoveKey(int index) {
     if (index >= 0 && index < length()) {
-        _keys.erase(_keys.begin() + index);
+        keys_.erase(keys_.begin() + index);
     }
 }
 
 bool AnimationCurve::operator==(const AnimationCurve& other) const {
-    return std::equal(_keys.begin(), _keys.end(), other._keys.begin(), other._keys.end(),
+    return std::equal(keys_.begin(), keys_.end(), other.keys_.begin(), other.keys_.end(),
                       [](const Keyframe& a, const Keyframe& b) {
                           return a.time == b.time && a.value == b.value &&
                                  a.inTangent == b.inTangent && a.outTangent == b.outTangent;

@@ -35,7 +35,7 @@ public:
 
     float Evaluate(float time) const;
 
-    const std::vector<Keyframe>& keys() const { return _keys; }
+    const std::vector<Keyframe>& keys() const { return keys_; }
     // Replaces the keys; they are sorted by time (stable for equal times).
     void SetKeys(std::vector<Keyframe> keys);
     // Inserts a key in time order and returns its index, or -1 when a key already sits at
@@ -44,13 +44,13 @@ public:
     int AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
     // Removes the key at index; indices outside the list are ignored.
     void RemoveKey(int index);
-    int length() const { return static_cast<int>(_keys.size()); }
-    const Keyframe& operator[](int index) const { return _keys[static_cast<std::size_t>(index)]; }
+    int length() const { return static_cast<int>(keys_.size()); }
+    const Keyframe& operator[](int index) const { return keys_[static_cast<std::size_t>(index)]; }
 
     bool operator==(const AnimationCurve& other) const;
 
 private:
-    std::vector<Keyframe> _keys;
+    std::vector<Keyframe> keys_;
 };
 
 }  // namespace engine

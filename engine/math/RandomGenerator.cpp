@@ -21,25 +21,25 @@ uint32_t NextSeedWord(uint32_t& s) {
 
 RandomGenerator::RandomGenerator() : RandomGenerator(kDefaultSeed) {}
 
-RandomGenerator::RandomGenerator(uint32_t seed) : _s{} {
+RandomGenerator::RandomGenerator(uint32_t seed) : s_{} {
     Seed(seed);
 }
 
 void RandomGenerator::Seed(uint32_t seed) {
-    for (uint32_t& word : _s) {
+    for (uint32_t& word : s_) {
         word = NextSeedWord(seed);
     }
 }
 
 uint32_t RandomGenerator::NextUInt() {
-    const uint32_t result = Rotl(_s[1] * 5u, 7) * 9u;
-    const uint32_t t = _s[1] << 9;
-    _s[2] ^= _s[0];
-    _s[3] ^= _s[1];
-    _s[1] ^= _s[2];
-    _s[0] ^= _s[3];
-    _s[2] ^= t;
-    _s[3] = Rotl(_s[3], 11);
+    const uint32_t result = Rotl(s_[1] * 5u, 7) * 9u;
+    const uint32_t t = s_[1] << 9;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 11);
     return result;
 }
 

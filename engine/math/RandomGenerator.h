@@ -40,7 +40,7 @@ private:
     // Uniform in [-1, 1).
     float Signed();
 
-    uint32_t _s[4];
+    uint32_t s_[4];
 };
 
 }  // namespace engine

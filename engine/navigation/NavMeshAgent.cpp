@@ -8,10 +8,10 @@
 namespace engine {
 
 HS_DEFINE(NavMeshAgent, "NavMeshAgent") {
-    c.Field("speed", &NavMeshAgent::_speed)
-        .Field("angularSpeed", &NavMeshAgent::_angularSpeed)
-        .Field("acceleration", &NavMeshAgent::_acceleration)
-        .Field("stoppingDistance", &NavMeshAgent::_stoppingDistance);
+    c.Field("speed", &NavMeshAgent::speed_)
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed_)
+        .Field("acceleration", &NavMeshAgent::acceleration_)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance_);
 }
 
 namespace {
@@ -58,10 +58,10 @@ void NavMeshAgent::PutOnMesh(const NavMeshData* mesh) {
 
 void NavMeshAgent::Tick(float deltaTime) {
     Sync();
-    steering_.settings.speed = _speed;
-    steering_.settings.angularSpeed = _angularSpeed;
-    steering_.settings.acceleration = _acceleration;
-    steering_.settings.stoppingDistance = _stoppingDistance;
+    steering_.settings.speed = speed_;
+    steering_.settings.angularSpeed = angularSpeed_;
+    steering_.settings.acceleration = acceleration_;
+    steering_.settings.stoppingDistance = stoppingDistance_;
     steering_.Step(deltaTime);
     if (!steering_.isOnNavMesh())
         return;

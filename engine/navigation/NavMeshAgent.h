@@ -31,17 +31,17 @@ class NavMeshAgent : public Behaviour {
     Vector3 velocity() const { return steering_.velocity(); }
 
     /// Top speed in metres per second, >= 0.
-    float speed() const { return _speed; }
-    void SetSpeed(float v) { _speed = Mathf::Max(v, 0.0f); }
+    float speed() const { return speed_; }
+    void SetSpeed(float v) { speed_ = Mathf::Max(v, 0.0f); }
     /// Turn rate in degrees per second, >= 0.
-    float angularSpeed() const { return _angularSpeed; }
-    void SetAngularSpeed(float v) { _angularSpeed = Mathf::Max(v, 0.0f); }
+    float angularSpeed() const { return angularSpeed_; }
+    void SetAngularSpeed(float v) { angularSpeed_ = Mathf::Max(v, 0.0f); }
     /// Speed change in metres per second squared, >= 0.
-    float acceleration() const { return _acceleration; }
-    void SetAcceleration(float v) { _acceleration = Mathf::Max(v, 0.0f); }
+    float acceleration() const { return acceleration_; }
+    void SetAcceleration(float v) { acceleration_ = Mathf::Max(v, 0.0f); }
     /// Halt this many metres before the end of the path, >= 0.
-    float stoppingDistance() const { return _stoppingDistance; }
-    void SetStoppingDistance(float v) { _stoppingDistance = Mathf::Max(v, 0.0f); }
+    float stoppingDistance() const { return stoppingDistance_; }
+    void SetStoppingDistance(float v) { stoppingDistance_ = Mathf::Max(v, 0.0f); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -54,10 +54,10 @@ class NavMeshAgent : public Behaviour {
 private:
     void Sync();
 
-    float _speed = 3.5f;
-    float _angularSpeed = 120.0f;
-    float _acceleration = 8.0f;
-    float _stoppingDistance = 0.0f;
+    float speed_ = 3.5f;
+    float angularSpeed_ = 120.0f;
+    float acceleration_ = 8.0f;
+    float stoppingDistance_ = 0.0f;
     NavMeshSteering steering_;
     Vector3 written_;
     bool hasWritten_ = false;

@@ -14,15 +14,15 @@
 namespace engine {
 
 HS_DEFINE(NavMeshSurface, "NavMeshSurface") {
-    c.Field("agentRadius", &NavMeshSurface::_agentRadius)
-        .Field("agentHeight", &NavMeshSurface::_agentHeight)
-        .Field("agentClimb", &NavMeshSurface::_agentClimb)
-        .Field("agentSlope", &NavMeshSurface::_agentSlope)
-        .Field("voxelSize", &NavMeshSurface::_voxelSize)
-        .Field("minRegionArea", &NavMeshSurface::_minRegionArea)
-        .Field("layerMask", &NavMeshSurface::_layerMask)
-        .Field("useRenderMeshes", &NavMeshSurface::_useRenderMeshes)
-        .Field("bakeOnLoad", &NavMeshSurface::_bakeOnLoad)
+    c.Field("agentRadius", &NavMeshSurface::agentRadius_)
+        .Field("agentHeight", &NavMeshSurface::agentHeight_)
+        .Field("agentClimb", &NavMeshSurface::agentClimb_)
+        .Field("agentSlope", &NavMeshSurface::agentSlope_)
+        .Field("voxelSize", &NavMeshSurface::voxelSize_)
+        .Field("minRegionArea", &NavMeshSurface::minRegionArea_)
+        .Field("layerMask", &NavMeshSurface::layerMask_)
+        .Field("useRenderMeshes", &NavMeshSurface::useRenderMeshes_)
+        .Field("bakeOnLoad", &NavMeshSurface::bakeOnLoad_)
         .Method("BuildNavMesh",
                 static_cast<bool (NavMeshSurface::*)()>(&NavMeshSurface::BuildNavMesh));
 }
@@ -32,22 +32,22 @@ NavMeshSurface::~NavMeshSurface() = default;
 
 NavMeshBuildSettings NavMeshSurface::settings() const {
     NavMeshBuildSettings s;
-    s.agentRadius = _agentRadius;
-    s.agentHeight = _agentHeight;
-    s.agentClimb = _agentClimb;
-    s.agentSlope = _agentSlope;
-    s.voxelSize = _voxelSize;
-    s.minRegionArea = _minRegionArea;
+    s.agentRadius = agentRadius_;
+    s.agentHeight = agentHeight_;
+    s.agentClimb = agentClimb_;
+    s.agentSlope = agentSlope_;
+    s.voxelSize = voxelSize_;
+    s.minRegionArea = minRegionArea_;
     return s;
 }
 
 void NavMeshSurface::SetSettings(const NavMeshBuildSettings& s) {
-    _agentRadius = s.agentRadius;
-    _agentHeight = s.agentHeight;
-    _agentClimb = s.agentClimb;
-    _agentSlope = s.agentSlope;
-    _voxelSize = s.voxelSize;
-    _minRegionArea = s.minRegionArea;
+    agentRadius_ = s.agentRadius;
+    agentHeight_ = s.agentHeight;
+    agentClimb_ = s.agentClimb;
+    agentSlope_ = s.agentSlope;
+    voxelSize_ = s.voxelSize;
+    minRegionArea_ = s.minRegionArea;
 }
 
 bool NavMeshSurface::BuildNavMesh() {
@@ -87,7 +87,7 @@ void NavMeshSurface::RemoveData() {
 }
 
 void NavMeshSurface::Awake() {
-    if (_bakeOnLoad)
+    if (bakeOnLoad_)
         BuildNavMesh();
 }
 

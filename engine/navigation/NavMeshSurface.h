@@ -22,12 +22,12 @@ class NavMeshSurface : public Behaviour {
     NavMeshBuildSettings settings() const;
     void SetSettings(const NavMeshBuildSettings& settings);
     /// Layers (bit per layer 0..31) whose objects count as geometry; default all.
-    int layerMask() const { return _layerMask; }
-    void SetLayerMask(int mask) { _layerMask = mask; }
+    int layerMask() const { return layerMask_; }
+    void SetLayerMask(int mask) { layerMask_ = mask; }
     /// Whether marked render meshes count as well as colliders.
-    bool useRenderMeshes() const { return _useRenderMeshes; }
-    bool bakeOnLoad() const { return _bakeOnLoad; }
-    void SetBakeOnLoad(bool on) { _bakeOnLoad = on; }
+    bool useRenderMeshes() const { return useRenderMeshes_; }
+    bool bakeOnLoad() const { return bakeOnLoad_; }
+    void SetBakeOnLoad(bool on) { bakeOnLoad_ = on; }
 
     /// Rebuilds from the scene as it is now (its static colliders, see NavMeshColliderSource);
     /// false (with an error log naming the surface) when the bake fails, in which case the
@@ -44,15 +44,15 @@ class NavMeshSurface : public Behaviour {
     void OnDisable() override;
 
 private:
-    float _agentRadius = 0.5f;
-    float _agentHeight = 2.0f;
-    float _agentClimb = 0.4f;
-    float _agentSlope = 45.0f;
-    float _voxelSize = 0.0f;
-    float _minRegionArea = 2.0f;
-    int _layerMask = -1;
-    bool _useRenderMeshes = false;
-    bool _bakeOnLoad = false;
+    float agentRadius_ = 0.5f;
+    float agentHeight_ = 2.0f;
+    float agentClimb_ = 0.4f;
+    float agentSlope_ = 45.0f;
+    float voxelSize_ = 0.0f;
+    float minRegionArea_ = 2.0f;
+    int layerMask_ = -1;
+    bool useRenderMeshes_ = false;
+    bool bakeOnLoad_ = false;
     std::unique_ptr<NavMeshData> data_;
 };
 

@@ -107,7 +107,25 @@ public:
     const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
 
 private:
+    struct Drawables;
+    struct PassItems;
+
+    /// Builds frame_ in phases: light, what can be drawn, the shadow map, each camera's pass,
+    /// the UI overlay.
     void BuildFrame();
+    /// Sets the frame's light from the first active Light (else the settings); returns the
+    /// direction it shines along.
+    Vector3 SetUpLight();
+    void GatherDrawables(Drawables& out) const;
+    /// Fits the shadow map around what the main camera sees and batches its casters; turns
+    /// shadows off when nothing casts into that view.
+    void FitShadowMap(const Drawables& drawables, const std::vector<Camera*>& cameras,
+                      const Vector3& lightDirection);
+    /// Culls, sorts and batches what `camera` sees into a new pass of the frame.
+    void BuildCameraPass(const Camera& camera, const Drawables& drawables);
+    void CollectPassItems(const Camera& camera, const CameraPass& pass, const Drawables& drawables,
+                          PassItems& out);
+    void BuildOverlay();
     const Mesh& SpriteQuad();
 
     std::unique_ptr<RenderBackend> backend_;

@@ -8,14 +8,14 @@
 namespace engine {
 
 HS_DEFINE(Button, "Button") {
-    c.Field("_interactable", &Button::_interactable)
-        .Field("_targetGraphic", &Button::_targetGraphic)
-        .Field("_transition", &Button::_transition)
-        .Field("_normalColor", &Button::_normalColor)
-        .Field("_highlightedColor", &Button::_highlightedColor)
-        .Field("_pressedColor", &Button::_pressedColor)
-        .Field("_disabledColor", &Button::_disabledColor)
-        .Field("_onClick", &Button::_onClick)
+    c.Field("_interactable", &Button::interactable_)
+        .Field("_targetGraphic", &Button::targetGraphic_)
+        .Field("_transition", &Button::transition_)
+        .Field("_normalColor", &Button::normalColor_)
+        .Field("_highlightedColor", &Button::highlightedColor_)
+        .Field("_pressedColor", &Button::pressedColor_)
+        .Field("_disabledColor", &Button::disabledColor_)
+        .Field("_onClick", &Button::onClick_)
         .Method("Press", &Button::Press)
         .Method("SetInteractable", &Button::SetInteractable);
 }
@@ -24,7 +24,7 @@ Button::Button() = default;
 Button::~Button() = default;
 
 Graphic* Button::targetGraphic() const {
-    if (Graphic* g = _targetGraphic.get())
+    if (Graphic* g = targetGraphic_.get())
         return g;
     return gameObject()->GetComponent<Graphic>();
 }
@@ -32,40 +32,40 @@ Graphic* Button::targetGraphic() const {
 void Button::SetTargetGraphic(Graphic* graphic) {
     if (Graphic* old = targetGraphic())
         old->SetTint(Color::white);
-    _targetGraphic.Reset(graphic);
+    targetGraphic_.Reset(graphic);
     UpdateTint();
 }
 
 void Button::SetInteractable(bool interactable) {
-    _interactable = interactable;
+    interactable_ = interactable;
     UpdateTint();
 }
 
 bool Button::IsInteractable() const {
-    return _interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
+    return interactable_ && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
 }
 
 void Button::Press() {
     if (IsInteractable())
-        _onClick.Invoke();
+        onClick_.Invoke();
 }
 
 void Button::UpdateTint() {
     Graphic* g = targetGraphic();
     if (g == nullptr)
         return;
-    if (_transition != ButtonTransition::ColorTint) {
+    if (transition_ != ButtonTransition::ColorTint) {
         g->SetTint(Color::white);
         return;
     }
-    if (!_interactable || !CanvasGroup::AllowsInteraction(gameObject())) {
-        g->SetTint(_disabledColor);
+    if (!interactable_ || !CanvasGroup::AllowsInteraction(gameObject())) {
+        g->SetTint(disabledColor_);
     } else if (pressed_ && hovered_) {
-        g->SetTint(_pressedColor);
+        g->SetTint(pressedColor_);
     } else if (hovered_) {
-        g->SetTint(_highlightedColor);
+        g->SetTint(highlightedColor_);
     } else {
-        g->SetTint(_normalColor);
+        g->SetTint(normalColor_);
     }
 }
 

@@ -24,8 +24,8 @@ class Button : public Component, public PointerHandler {
     ~Button() override;
 
     /// Designer calls and code listeners fired on click. Assign a new list to replace them all.
-    CallbackList<>& onClick() { return _onClick; }
-    bool interactable() const { return _interactable; }
+    CallbackList<>& onClick() { return onClick_; }
+    bool interactable() const { return interactable_; }
     void SetInteractable(bool interactable);
     /// Interactable itself, active and enabled, and not switched off by a canvas group.
     bool IsInteractable() const;
@@ -48,14 +48,14 @@ class Button : public Component, public PointerHandler {
 private:
     void UpdateTint();
 
-    bool _interactable = true;
-    Ref<Graphic> _targetGraphic;
-    ButtonTransition _transition = ButtonTransition::ColorTint;
-    Color _normalColor{1.0f, 1.0f, 1.0f, 1.0f};
-    Color _highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
-    Color _pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-    Color _disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-    CallbackList<> _onClick;
+    bool interactable_ = true;
+    Ref<Graphic> targetGraphic_;
+    ButtonTransition transition_ = ButtonTransition::ColorTint;
+    Color normalColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Color highlightedColor_{0.96f, 0.96f, 0.96f, 1.0f};
+    Color pressedColor_{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor_{0.78f, 0.78f, 0.78f, 0.5f};
+    CallbackList<> onClick_;
 
     bool pressed_ = false;
     bool hovered_ = false;

@@ -15,20 +15,20 @@
 namespace engine {
 
 HS_DEFINE(Canvas, "Canvas") {
-    c.Field("_renderMode", &Canvas::_renderMode)
-        .Field("_worldCamera", &Canvas::_worldCamera)
-        .Field("_planeDistance", &Canvas::_planeDistance)
-        .Field("_sortingOrder", &Canvas::_sortingOrder)
-        .Field("_overrideSorting", &Canvas::_overrideSorting)
-        .Field("_referenceResolution", &Canvas::_referenceResolution)
-        .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight);
+    c.Field("_renderMode", &Canvas::renderMode_)
+        .Field("_worldCamera", &Canvas::worldCamera_)
+        .Field("_planeDistance", &Canvas::planeDistance_)
+        .Field("_sortingOrder", &Canvas::sortingOrder_)
+        .Field("_overrideSorting", &Canvas::overrideSorting_)
+        .Field("_referenceResolution", &Canvas::referenceResolution_)
+        .Field("_matchWidthOrHeight", &Canvas::matchWidthOrHeight_);
 }
 
 Canvas::Canvas() = default;
 Canvas::~Canvas() = default;
 
 void Canvas::SetWorldCamera(Camera* camera) {
-    _worldCamera.Reset(camera);
+    worldCamera_.Reset(camera);
 }
 
 RectTransform* Canvas::rectTransform() {
@@ -52,16 +52,16 @@ Canvas* Canvas::RootOf(const GameObject* object) {
 
 bool Canvas::isLayer() const {
     const Canvas* root = RootOf(gameObject());
-    return root == this || (root != nullptr && enabled() && _overrideSorting);
+    return root == this || (root != nullptr && enabled() && overrideSorting_);
 }
 
 bool Canvas::usesCamera() const {
-    return _renderMode == RenderMode::ScreenSpaceCamera && _worldCamera.get() != nullptr;
+    return renderMode_ == RenderMode::ScreenSpaceCamera && worldCamera_.get() != nullptr;
 }
 
 Vector2 Canvas::WorldToScreenPoint(const Vector3& world) const {
     if (usesCamera()) {
-        Vector3 s = _worldCamera->WorldToScreenPoint(world);
+        Vector3 s = worldCamera_->WorldToScreenPoint(world);
         return {s.x, s.y};
     }
     return {world.x, world.y};
@@ -73,7 +73,7 @@ bool Canvas::ScreenToWorldPoint(Vector2 screen, Vector3& world) const {
         world = Vector3(screen.x, screen.y, t->position().z);
         return true;
     }
-    const Ray ray = _worldCamera->ScreenPointToRay(screen);
+    const Ray ray = worldCamera_->ScreenPointToRay(screen);
     const Vector3 normal = t->forward();
     const float along = Vector3::Dot(ray.direction, normal);
     if (std::fabs(along) < 1e-6f)
@@ -140,15 +140,15 @@ Canvas::Placement Canvas::Place(const RectTransform& rect) const {
 
 void Canvas::PlaceRoot() {
     const Vector2 screen{float(Screen::width()), float(Screen::height())};
-    scaleFactor_ = RectLayout::ScaleFactor(screen, _referenceResolution, _matchWidthOrHeight);
+    scaleFactor_ = RectLayout::ScaleFactor(screen, referenceResolution_, matchWidthOrHeight_);
     rectTransform()->SetRootRect(screen / scaleFactor_);
     Transform* t = transform();
     Vector3 position(screen.x * 0.5f, screen.y * 0.5f, 0.0f);
     Quaternion rotation = Quaternion::identity;
     float unit = scaleFactor_;  // world units per canvas unit
     if (usesCamera()) {
-        const Camera& camera = *_worldCamera;
-        const float d = _planeDistance > 0.0f ? _planeDistance : 100.0f;
+        const Camera& camera = *worldCamera_;
+        const float d = planeDistance_ > 0.0f ? planeDistance_ : 100.0f;
         position = camera.ViewportToWorldPoint({0.5f, 0.5f, d});
         const Vector3 top = camera.ViewportToWorldPoint({0.5f, 1.0f, d});
         unit = 2.0f * (top - position).magnitude() / (screen.y / scaleFactor_);

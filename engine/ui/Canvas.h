@@ -36,30 +36,30 @@ class Canvas : public Component {
     Canvas();
     ~Canvas() override;
 
-    RenderMode renderMode() const { return _renderMode; }
-    void SetRenderMode(RenderMode mode) { _renderMode = mode; }
-    Camera* worldCamera() const { return _worldCamera.get(); }
+    RenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    Camera* worldCamera() const { return worldCamera_.get(); }
     void SetWorldCamera(Camera* camera);
     /// Metres in front of the camera in camera mode, > 0 (Unity-style default 100).
-    float planeDistance() const { return _planeDistance; }
-    void SetPlaneDistance(float distance) { _planeDistance = distance; }
+    float planeDistance() const { return planeDistance_; }
+    void SetPlaneDistance(float distance) { planeDistance_ = distance; }
     /// Higher orders draw later (on top) and are hit first.
-    int sortingOrder() const { return _sortingOrder; }
-    void SetSortingOrder(int order) { _sortingOrder = order; }
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
     /// A canvas below another draws as its own layer by its sorting order (screens that must
     /// stack by when they open, whatever their place in the hierarchy).
-    bool overrideSorting() const { return _overrideSorting; }
-    void SetOverrideSorting(bool override) { _overrideSorting = override; }
+    bool overrideSorting() const { return overrideSorting_; }
+    void SetOverrideSorting(bool override) { overrideSorting_ = override; }
     /// True for a root canvas and for an enabled nested canvas that overrides the sorting.
     bool isLayer() const;
     /// Rises each time a canvas opens; orders the layers of the same sorting order.
     uint64_t openedAt() const { return openedAt_; }
     /// Canvas units the layout is made for; both > 0.
-    Vector2 referenceResolution() const { return _referenceResolution; }
-    void SetReferenceResolution(Vector2 resolution) { _referenceResolution = resolution; }
+    Vector2 referenceResolution() const { return referenceResolution_; }
+    void SetReferenceResolution(Vector2 resolution) { referenceResolution_ = resolution; }
     /// 0 scales with the screen width, 1 with its height, between blends them; 0..1.
-    float matchWidthOrHeight() const { return _matchWidthOrHeight; }
-    void SetMatchWidthOrHeight(float match) { _matchWidthOrHeight = match; }
+    float matchWidthOrHeight() const { return matchWidthOrHeight_; }
+    void SetMatchWidthOrHeight(float match) { matchWidthOrHeight_ = match; }
 
     /// Screen pixels per canvas unit, as of the last layout.
     float scaleFactor() const { return scaleFactor_; }
@@ -101,13 +101,13 @@ private:
     Placement Place(const RectTransform& rect) const;
     void PlaceRoot();
 
-    RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
-    Ref<Camera> _worldCamera;
-    float _planeDistance = 100.0f;
-    int _sortingOrder = 0;
-    bool _overrideSorting = false;
-    Vector2 _referenceResolution{1080.0f, 1920.0f};
-    float _matchWidthOrHeight = 0.0f;
+    RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera_;
+    float planeDistance_ = 100.0f;
+    int sortingOrder_ = 0;
+    bool overrideSorting_ = false;
+    Vector2 referenceResolution_{1080.0f, 1920.0f};
+    float matchWidthOrHeight_ = 0.0f;
 
     float scaleFactor_ = 1.0f;
     uint64_t laidOut_ = 0;  // layout generation of the last full pass

@@ -9,10 +9,10 @@
 namespace engine {
 
 HS_DEFINE(CanvasGroup, "CanvasGroup") {
-    c.Field("_alpha", &CanvasGroup::_alpha)
-        .Field("_interactable", &CanvasGroup::_interactable)
-        .Field("_blocksRaycasts", &CanvasGroup::_blocksRaycasts)
-        .Field("_ignoreParentGroups", &CanvasGroup::_ignoreParentGroups)
+    c.Field("_alpha", &CanvasGroup::alpha_)
+        .Field("_interactable", &CanvasGroup::interactable_)
+        .Field("_blocksRaycasts", &CanvasGroup::blocksRaycasts_)
+        .Field("_ignoreParentGroups", &CanvasGroup::ignoreParentGroups_)
         .Method("SetAlpha", &CanvasGroup::SetAlpha);
 }
 
@@ -29,7 +29,7 @@ const bool kFadeable = (TweenAlphaTargets::Register<CanvasGroup, &GetAlpha, &Set
 CanvasGroup::CanvasGroup() = default;
 
 void CanvasGroup::SetAlpha(float alpha) {
-    _alpha = std::clamp(alpha, 0.0f, 1.0f);
+    alpha_ = std::clamp(alpha, 0.0f, 1.0f);
 }
 
 bool CanvasGroup::AllowsInteraction(const GameObject* object) {
@@ -37,9 +37,9 @@ bool CanvasGroup::AllowsInteraction(const GameObject* object) {
         for (CanvasGroup* group : g->GetComponents<CanvasGroup>()) {
             if (!group->enabled())
                 continue;
-            if (!group->_interactable)
+            if (!group->interactable_)
                 return false;
-            if (group->_ignoreParentGroups)
+            if (group->ignoreParentGroups_)
                 return true;
         }
     }

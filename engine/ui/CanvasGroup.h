@@ -11,25 +11,25 @@ class CanvasGroup : public Component {
     CanvasGroup();
 
     /// 0..1 (clamped).
-    float alpha() const { return _alpha; }
+    float alpha() const { return alpha_; }
     void SetAlpha(float alpha);
-    bool interactable() const { return _interactable; }
-    void SetInteractable(bool interactable) { _interactable = interactable; }
-    bool blocksRaycasts() const { return _blocksRaycasts; }
-    void SetBlocksRaycasts(bool blocks) { _blocksRaycasts = blocks; }
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool interactable) { interactable_ = interactable; }
+    bool blocksRaycasts() const { return blocksRaycasts_; }
+    void SetBlocksRaycasts(bool blocks) { blocksRaycasts_ = blocks; }
     /// Stops the groups above this one from applying below it.
-    bool ignoreParentGroups() const { return _ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool ignore) { _ignoreParentGroups = ignore; }
+    bool ignoreParentGroups() const { return ignoreParentGroups_; }
+    void SetIgnoreParentGroups(bool ignore) { ignoreParentGroups_ = ignore; }
 
     /// False when an enabled group on `object` or above it (up to one that ignores its parents)
     /// is not interactable.
     static bool AllowsInteraction(const class GameObject* object);
 
 private:
-    float _alpha = 1.0f;
-    bool _interactable = true;
-    bool _blocksRaycasts = true;
-    bool _ignoreParentGroups = false;
+    float alpha_ = 1.0f;
+    bool interactable_ = true;
+    bool blocksRaycasts_ = true;
+    bool ignoreParentGroups_ = false;
 };
 
 }  // namespace engine

@@ -9,8 +9,8 @@
 namespace engine {
 
 HS_DEFINE(ContentSizeFitter, "ContentSizeFitter") {
-    c.Field("_horizontalFit", &ContentSizeFitter::_horizontalFit)
-        .Field("_verticalFit", &ContentSizeFitter::_verticalFit);
+    c.Field("_horizontalFit", &ContentSizeFitter::horizontalFit_)
+        .Field("_verticalFit", &ContentSizeFitter::verticalFit_);
 }
 
 void ContentSizeFitter::OnEnable() {
@@ -30,7 +30,7 @@ void ContentSizeFitter::Fit() {
     const Vector2 parent = r->parentRect().size();
     const Vector2 stretch = r->anchorMax() - r->anchorMin();
     Vector2 delta = r->sizeDelta();
-    const FitMode modes[2] = {_horizontalFit, _verticalFit};
+    const FitMode modes[2] = {horizontalFit_, verticalFit_};
     for (int axis = 0; axis < 2; ++axis) {
         if (modes[axis] == FitMode::PreferredSize)
             delta[axis] = preferred[axis] - parent[axis] * stretch[axis];

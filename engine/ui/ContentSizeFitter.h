@@ -13,10 +13,10 @@ enum class FitMode {
 class ContentSizeFitter : public Component {
     HS_OBJECT(ContentSizeFitter, Component)
 
-    FitMode horizontalFit() const { return _horizontalFit; }
-    void SetHorizontalFit(FitMode mode) { _horizontalFit = mode; }
-    FitMode verticalFit() const { return _verticalFit; }
-    void SetVerticalFit(FitMode mode) { _verticalFit = mode; }
+    FitMode horizontalFit() const { return horizontalFit_; }
+    void SetHorizontalFit(FitMode mode) { horizontalFit_ = mode; }
+    FitMode verticalFit() const { return verticalFit_; }
+    void SetVerticalFit(FitMode mode) { verticalFit_ = mode; }
 
     /// Sets the rectangle's size on the fitted axes.
     void Fit();
@@ -25,8 +25,8 @@ class ContentSizeFitter : public Component {
     void OnDisable() override;
 
 private:
-    FitMode _horizontalFit = FitMode::Unconstrained;
-    FitMode _verticalFit = FitMode::Unconstrained;
+    FitMode horizontalFit_ = FitMode::Unconstrained;
+    FitMode verticalFit_ = FitMode::Unconstrained;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 namespace engine {
 
 HS_DEFINE(EventSystem, "EventSystem") {
-    c.Field("_dragThreshold", &EventSystem::_dragThreshold);
+    c.Field("_dragThreshold", &EventSystem::dragThreshold_);
 }
 
 namespace {
@@ -90,7 +90,7 @@ void EventSystem::Process() {
     } else if (Pointer::held()) {
         UpdateHover(hit);
         PointerHandler* drag = data_.pointerDrag.get();
-        const float threshold = float(_dragThreshold);
+        const float threshold = float(dragThreshold_);
         if (drag != nullptr && !data_.dragging &&
             (position - data_.pressPosition).sqrMagnitude() >= threshold * threshold) {
             data_.dragging = true;

@@ -21,8 +21,8 @@ class EventSystem : public Component {
     static EventSystem* current();
 
     /// Pixels the pointer must move after going down before a drag begins; >= 0.
-    int dragThreshold() const { return _dragThreshold; }
-    void SetDragThreshold(int pixels) { _dragThreshold = pixels; }
+    int dragThreshold() const { return dragThreshold_; }
+    void SetDragThreshold(int pixels) { dragThreshold_ = pixels; }
 
     /// True when the pointer is over a UI raycast target (game input should leave it alone).
     bool IsPointerOverGameObject() const;
@@ -41,7 +41,7 @@ class EventSystem : public Component {
 private:
     void UpdateHover(GameObject* hit);
 
-    int _dragThreshold = 10;
+    int dragThreshold_ = 10;
     PointerEventData data_;
 };
 

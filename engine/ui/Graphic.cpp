@@ -9,7 +9,7 @@
 namespace engine {
 
 HS_DEFINE(Graphic, "Graphic") {
-    c.Field("_color", &Graphic::_color).Field("_raycastTarget", &Graphic::_raycastTarget);
+    c.Field("_color", &Graphic::color_).Field("_raycastTarget", &Graphic::raycastTarget_);
 }
 
 namespace {
@@ -39,7 +39,7 @@ Vector2 Graphic::preferredSize() const {
 }
 
 Color Graphic::DrawColor(float alpha) const {
-    Color c = _color * tint_;
+    Color c = color_ * tint_;
     c.a *= alpha;
     return c;
 }

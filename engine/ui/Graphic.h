@@ -30,11 +30,11 @@ class Graphic : public Component {
         float rotation = 0.0f;
     };
 
-    const Color& color() const { return _color; }
-    void SetColor(const Color& color) { _color = color; }
+    const Color& color() const { return color_; }
+    void SetColor(const Color& color) { color_ = color; }
     /// Whether the event system can hit it (also when fully transparent).
-    bool raycastTarget() const { return _raycastTarget; }
-    void SetRaycastTarget(bool target) { _raycastTarget = target; }
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool target) { raycastTarget_ = target; }
     /// Run-time tint of pressed or hovered controls, multiplied with the colour when drawn.
     const Color& tint() const { return tint_; }
     void SetTint(const Color& tint) { tint_ = tint; }
@@ -51,8 +51,8 @@ class Graphic : public Component {
 protected:
     Color DrawColor(float alpha) const;
 
-    Color _color = Color::white;
-    bool _raycastTarget = true;
+    Color color_ = Color::white;
+    bool raycastTarget_ = true;
 
 private:
     Color tint_ = Color::white;

@@ -11,12 +11,12 @@
 namespace engine {
 
 HS_DEFINE(InputField, "InputField") {
-    c.Field("_text", &InputField::_text)
-        .Field("_textComponent", &InputField::_textComponent)
-        .Field("_placeholder", &InputField::_placeholder)
-        .Field("_characterLimit", &InputField::_characterLimit)
-        .Field("_onValueChanged", &InputField::_onValueChanged)
-        .Field("_onEndEdit", &InputField::_onEndEdit)
+    c.Field("_text", &InputField::text_)
+        .Field("_textComponent", &InputField::textComponent_)
+        .Field("_placeholder", &InputField::placeholder_)
+        .Field("_characterLimit", &InputField::characterLimit_)
+        .Field("_onValueChanged", &InputField::onValueChanged_)
+        .Field("_onEndEdit", &InputField::onEndEdit_)
         .Method("SetText", &InputField::SetText)
         .Method("ActivateInputField", &InputField::ActivateInputField)
         .Method("DeactivateInputField", &InputField::DeactivateInputField);
@@ -80,26 +80,26 @@ InputField::InputField() = default;
 InputField::~InputField() = default;
 
 void InputField::SetText(std::string text) {
-    std::string accepted = Accepted(text, _characterLimit);
-    if (accepted == _text)
+    std::string accepted = Accepted(text, characterLimit_);
+    if (accepted == text_)
         return;
-    _text = std::move(accepted);
+    text_ = std::move(accepted);
     Show();
-    _onValueChanged.Invoke(_text);
+    onValueChanged_.Invoke(text_);
 }
 
 void InputField::SetCharacterLimit(int limit) {
-    _characterLimit = std::max(0, limit);
-    SetText(_text);
+    characterLimit_ = std::max(0, limit);
+    SetText(text_);
 }
 
 void InputField::SetTextComponent(Text* text) {
-    _textComponent.Reset(text);
+    textComponent_.Reset(text);
     Show();
 }
 
 void InputField::SetPlaceholder(Graphic* placeholder) {
-    _placeholder.Reset(placeholder);
+    placeholder_.Reset(placeholder);
     Show();
 }
 
@@ -118,7 +118,7 @@ void InputField::DeactivateInputField() {
     if (UiSystem* ui = UiSystem::Find(); ui != nullptr && ui->focusedField() == this)
         ui->SetFocusedField(nullptr);
     Show();
-    _onEndEdit.Invoke(_text);
+    onEndEdit_.Invoke(text_);
 }
 
 void InputField::Type(const std::vector<InputSystem::TextEvent>& events) {
@@ -126,9 +126,9 @@ void InputField::Type(const std::vector<InputSystem::TextEvent>& events) {
         if (!focused_)
             return;
         if (!e.key) {
-            SetText(_text + e.text);
+            SetText(text_ + e.text);
         } else if (*e.key == InputSystem::TextKey::Backspace) {
-            SetText(WithoutLast(_text));
+            SetText(WithoutLast(text_));
         } else {
             DeactivateInputField();
         }
@@ -141,7 +141,7 @@ void InputField::OnPointerClick(PointerEventData& data) {
 }
 
 void InputField::OnEnable() {
-    _text = Accepted(_text, _characterLimit);
+    text_ = Accepted(text_, characterLimit_);
     Show();
 }
 
@@ -150,10 +150,10 @@ void InputField::OnDisable() {
 }
 
 void InputField::Show() {
-    if (Text* shown = _textComponent.get())
-        shown->SetText(focused_ ? _text + kCaret : _text);
-    if (Graphic* placeholder = _placeholder.get())
-        placeholder->SetEnabled(_text.empty() && !focused_);
+    if (Text* shown = textComponent_.get())
+        shown->SetText(focused_ ? text_ + kCaret : text_);
+    if (Graphic* placeholder = placeholder_.get())
+        placeholder->SetEnabled(text_.empty() && !focused_);
 }
 
 }  // namespace engine

@@ -24,20 +24,20 @@ class InputField : public Component, public PointerHandler {
     InputField();
     ~InputField() override;
 
-    const std::string& text() const { return _text; }
+    const std::string& text() const { return text_; }
     /// Keeps what a field accepts (no control characters, at most the limit); a change fires
     /// onValueChanged.
     void SetText(std::string text);
     /// Most characters (code points) the text holds; 0 means no limit, >= 0.
-    int characterLimit() const { return _characterLimit; }
+    int characterLimit() const { return characterLimit_; }
     void SetCharacterLimit(int limit);
-    Text* textComponent() const { return _textComponent.get(); }
+    Text* textComponent() const { return textComponent_.get(); }
     void SetTextComponent(Text* text);
-    Graphic* placeholder() const { return _placeholder.get(); }
+    Graphic* placeholder() const { return placeholder_.get(); }
     void SetPlaceholder(Graphic* placeholder);
-    CallbackList<std::string>& onValueChanged() { return _onValueChanged; }
+    CallbackList<std::string>& onValueChanged() { return onValueChanged_; }
     /// Fired with the text when the edit ends (return, a press elsewhere, disabling).
-    CallbackList<std::string>& onEndEdit() { return _onEndEdit; }
+    CallbackList<std::string>& onEndEdit() { return onEndEdit_; }
 
     bool isFocused() const { return focused_; }
     /// Focuses the field (ending the edit of any other).
@@ -56,12 +56,12 @@ class InputField : public Component, public PointerHandler {
 private:
     void Show();
 
-    std::string _text;
-    Ref<Text> _textComponent;
-    Ref<Graphic> _placeholder;
-    int _characterLimit = 0;
-    CallbackList<std::string> _onValueChanged;
-    CallbackList<std::string> _onEndEdit;
+    std::string text_;
+    Ref<Text> textComponent_;
+    Ref<Graphic> placeholder_;
+    int characterLimit_ = 0;
+    CallbackList<std::string> onValueChanged_;
+    CallbackList<std::string> onEndEdit_;
 
     bool focused_ = false;
 };

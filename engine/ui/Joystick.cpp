@@ -9,18 +9,18 @@
 namespace engine {
 
 HS_DEFINE(Joystick, "Joystick") {
-    c.Field("_background", &Joystick::_background)
-        .Field("_handle", &Joystick::_handle)
-        .Field("_handleRange", &Joystick::_handleRange)
-        .Field("_deadZone", &Joystick::_deadZone)
-        .Field("_axes", &Joystick::_axes);
+    c.Field("_background", &Joystick::background_)
+        .Field("_handle", &Joystick::handle_)
+        .Field("_handleRange", &Joystick::handleRange_)
+        .Field("_deadZone", &Joystick::deadZone_)
+        .Field("_axes", &Joystick::axes_);
 }
 
 Joystick::Joystick() = default;
 Joystick::~Joystick() = default;
 
 RectTransform* Joystick::background() const {
-    if (RectTransform* r = _background.get())
+    if (RectTransform* r = background_.get())
         return r;
     return gameObject()->GetComponent<RectTransform>();
 }
@@ -39,17 +39,17 @@ void Joystick::OnDrag(PointerEventData& data) {
     if (radius.x <= 0.0f || radius.y <= 0.0f)
         return;
     Vector2 v = (data.position - screen.center()) / radius;
-    if (_axes == JoystickAxes::Horizontal)
+    if (axes_ == JoystickAxes::Horizontal)
         v.y = 0.0f;
-    if (_axes == JoystickAxes::Vertical)
+    if (axes_ == JoystickAxes::Vertical)
         v.x = 0.0f;
     const float length = v.magnitude();
     if (length > 1.0f)
         v = v / length;
-    input_ = length < _deadZone ? Vector2::zero : v;
-    if (RectTransform* knob = _handle.get()) {
+    input_ = length < deadZone_ ? Vector2::zero : v;
+    if (RectTransform* knob = handle_.get()) {
         // Knob offset in the ring's canvas units: the pointer's offset clamped to the ring.
-        knob->SetAnchoredPosition(v * (ring->rect().size() * 0.5f) * _handleRange);
+        knob->SetAnchoredPosition(v * (ring->rect().size() * 0.5f) * handleRange_);
     }
 }
 
@@ -63,7 +63,7 @@ void Joystick::OnDisable() {
 
 void Joystick::Centre() {
     input_ = Vector2::zero;
-    if (RectTransform* knob = _handle.get())
+    if (RectTransform* knob = handle_.get())
         knob->SetAnchoredPosition(Vector2::zero);
 }
 

@@ -29,16 +29,16 @@ class Joystick : public Component, public PointerHandler {
     Vector2 Direction() const { return input_; }
 
     /// Deflections shorter than this (in radii, 0..1) read as zero.
-    float deadZone() const { return _deadZone; }
-    void SetDeadZone(float deadZone) { _deadZone = deadZone; }
+    float deadZone() const { return deadZone_; }
+    void SetDeadZone(float deadZone) { deadZone_ = deadZone; }
     /// How far the knob may travel, in ring radii (> 0).
-    float handleRange() const { return _handleRange; }
-    void SetHandleRange(float range) { _handleRange = range; }
-    JoystickAxes axes() const { return _axes; }
-    void SetAxes(JoystickAxes axes) { _axes = axes; }
+    float handleRange() const { return handleRange_; }
+    void SetHandleRange(float range) { handleRange_ = range; }
+    JoystickAxes axes() const { return axes_; }
+    void SetAxes(JoystickAxes axes) { axes_ = axes; }
     /// The ring; the joystick's own rectangle when unset.
     RectTransform* background() const;
-    RectTransform* handle() const { return _handle.get(); }
+    RectTransform* handle() const { return handle_.get(); }
 
     uint32_t pointerEvents() const override { return kDown | kDrag | kUp; }
     /// Starts steering and takes the axes from this pointer position at once.
@@ -51,11 +51,11 @@ class Joystick : public Component, public PointerHandler {
 private:
     void Centre();
 
-    Ref<RectTransform> _background;
-    Ref<RectTransform> _handle;
-    float _handleRange = 1.0f;
-    float _deadZone = 0.0f;
-    JoystickAxes _axes = JoystickAxes::Both;
+    Ref<RectTransform> background_;
+    Ref<RectTransform> handle_;
+    float handleRange_ = 1.0f;
+    float deadZone_ = 0.0f;
+    JoystickAxes axes_ = JoystickAxes::Both;
 
     Vector2 input_;
 };

@@ -20,10 +20,10 @@ HS_DEFINE_STRUCT(RectOffset) {
 }
 
 HS_DEFINE(LayoutGroup, "LayoutGroup") {
-    c.Field("_padding", &LayoutGroup::_padding)
-        .Field("_spacing", &LayoutGroup::_spacing)
-        .Field("_childAlignment", &LayoutGroup::_childAlignment)
-        .Field("_childControlSize", &LayoutGroup::_childControlSize);
+    c.Field("_padding", &LayoutGroup::padding_)
+        .Field("_spacing", &LayoutGroup::spacing_)
+        .Field("_childAlignment", &LayoutGroup::childAlignment_)
+        .Field("_childControlSize", &LayoutGroup::childControlSize_);
 }
 HS_DEFINE(HorizontalLayoutGroup, "HorizontalLayoutGroup") {}
 HS_DEFINE(VerticalLayoutGroup, "VerticalLayoutGroup") {}
@@ -60,9 +60,9 @@ Vector2 LayoutGroup::preferredSize() const {
         size[c] = std::max(size[c], child.size[c]);
     }
     if (!children.empty())
-        size[a] += _spacing * float(children.size() - 1);
-    size.x += _padding.left + _padding.right;
-    size.y += _padding.top + _padding.bottom;
+        size[a] += spacing_ * float(children.size() - 1);
+    size.x += padding_.left + padding_.right;
+    size.y += padding_.top + padding_.bottom;
     return size;
 }
 
@@ -80,27 +80,27 @@ void LayoutGroup::Arrange() {
     if (self == nullptr)
         return;
     const Rect area = self->rect();
-    const Vector2 inner(area.width - _padding.left - _padding.right,
-                        area.height - _padding.top - _padding.bottom);
+    const Vector2 inner(area.width - padding_.left - padding_.right,
+                        area.height - padding_.top - padding_.bottom);
     const std::vector<Child> children = Children(*this);
     const int a = axis(), c = 1 - a;
     // Alignment as fractions of the free space: x from the left, y from the top.
-    const Vector2 align(float(int(_childAlignment) % 3) * 0.5f,
-                        float(int(_childAlignment) / 3) * 0.5f);
+    const Vector2 align(float(int(childAlignment_) % 3) * 0.5f,
+                        float(int(childAlignment_) / 3) * 0.5f);
     float total = 0.0f;
     for (const Child& child : children)
         total += child.size[a];
     if (!children.empty())
-        total += _spacing * float(children.size() - 1);
+        total += spacing_ * float(children.size() - 1);
     float cursor = (inner[a] - total) * align[a];
     for (const Child& child : children) {
         // Offsets of the child's top-left corner from the padded area's top-left, both positive.
         Vector2 offset;
         offset[a] = cursor;
         offset[c] = (inner[c] - child.size[c]) * align[c];
-        cursor += child.size[a] + _spacing;
-        const float left = _padding.left + offset.x;
-        const float top = _padding.top + offset.y;
+        cursor += child.size[a] + spacing_;
+        const float left = padding_.left + offset.x;
+        const float top = padding_.top + offset.y;
         const Vector2 pivot = child.rect->pivot();
         // Point anchors at the top-left corner: the size is the size delta from now on.
         child.rect->SetAnchorMin({0.0f, 1.0f});

@@ -24,14 +24,14 @@ struct RectOffset {
 class LayoutGroup : public Component {
     HS_OBJECT(LayoutGroup, Component)
 
-    const RectOffset& padding() const { return _padding; }
-    void SetPadding(const RectOffset& padding) { _padding = padding; }
-    float spacing() const { return _spacing; }
-    void SetSpacing(float spacing) { _spacing = spacing; }
-    TextAnchor childAlignment() const { return _childAlignment; }
-    void SetChildAlignment(TextAnchor alignment) { _childAlignment = alignment; }
-    bool childControlSize() const { return _childControlSize; }
-    void SetChildControlSize(bool control) { _childControlSize = control; }
+    const RectOffset& padding() const { return padding_; }
+    void SetPadding(const RectOffset& padding) { padding_ = padding; }
+    float spacing() const { return spacing_; }
+    void SetSpacing(float spacing) { spacing_ = spacing; }
+    TextAnchor childAlignment() const { return childAlignment_; }
+    void SetChildAlignment(TextAnchor alignment) { childAlignment_ = alignment; }
+    bool childControlSize() const { return childControlSize_; }
+    void SetChildControlSize(bool control) { childControlSize_ = control; }
 
     /// 0 lays out along x, 1 along y.
     virtual int axis() const = 0;
@@ -44,10 +44,10 @@ class LayoutGroup : public Component {
     void OnDisable() override;
 
 protected:
-    RectOffset _padding;
-    float _spacing = 0.0f;
-    TextAnchor _childAlignment = TextAnchor::UpperLeft;
-    bool _childControlSize = false;
+    RectOffset padding_;
+    float spacing_ = 0.0f;
+    TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+    bool childControlSize_ = false;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

@@ -10,11 +10,11 @@
 namespace engine {
 
 HS_DEFINE(RectTransform, "RectTransform") {
-    c.Field("_anchorMin", &RectTransform::_anchorMin)
-        .Field("_anchorMax", &RectTransform::_anchorMax)
-        .Field("_pivot", &RectTransform::_pivot)
-        .Field("_anchoredPosition", &RectTransform::_anchoredPosition)
-        .Field("_sizeDelta", &RectTransform::_sizeDelta);
+    c.Field("_anchorMin", &RectTransform::anchorMin_)
+        .Field("_anchorMax", &RectTransform::anchorMax_)
+        .Field("_pivot", &RectTransform::pivot_)
+        .Field("_anchoredPosition", &RectTransform::anchoredPosition_)
+        .Field("_sizeDelta", &RectTransform::sizeDelta_);
 }
 
 namespace {
@@ -45,7 +45,7 @@ void RectTransform::OnDestroy() {
 
 void RectTransform::CopyFrom(const Component& source) {
     static_cast<const RectTransform&>(source).Sync();
-    _anchoredPosition = static_cast<const RectTransform&>(source)._anchoredPosition;
+    anchoredPosition_ = static_cast<const RectTransform&>(source).anchoredPosition_;
     LayoutRebuilder::MarkChanged();
 }
 
@@ -55,7 +55,7 @@ void RectTransform::Sync() const {
     const Vector3& local = transform()->localPosition();
     if (Same(local, placedLocal_))
         return;
-    _anchoredPosition = Vector2(local.x, local.y) - reference_;
+    anchoredPosition_ = Vector2(local.x, local.y) - reference_;
     placedLocal_ = local;
 }
 
@@ -66,14 +66,14 @@ void RectTransform::OnTransformParentChanged() {
     if (!placed_)
         return;
     const Vector3& local = transform()->localPosition();
-    reference_ = RectLayout::AnchorReference(parentRect(), _anchorMin, _anchorMax, _pivot);
-    _anchoredPosition = Vector2(local.x, local.y) - reference_;
+    reference_ = RectLayout::AnchorReference(parentRect(), anchorMin_, anchorMax_, pivot_);
+    anchoredPosition_ = Vector2(local.x, local.y) - reference_;
     placedLocal_ = local;
 }
 
 Vector2 RectTransform::anchoredPosition() const {
     Sync();
-    return _anchoredPosition;
+    return anchoredPosition_;
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
@@ -90,7 +90,7 @@ Rect RectTransform::rect() const {
     const uint64_t generation = LayoutRebuilder::generation();
     if (rectGeneration_ != generation) {
         rect_ = RectLayout::LocalRect(
-            RectLayout::Size(parentRect(), _anchorMin, _anchorMax, _sizeDelta), _pivot);
+            RectLayout::Size(parentRect(), anchorMin_, anchorMax_, sizeDelta_), pivot_);
         rectGeneration_ = generation;
     }
     return rect_;
@@ -108,13 +108,13 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
 void RectTransform::SetRootRect(Vector2 size) {
     root_ = true;
     const Vector2 centre(0.5f, 0.5f);
-    if (_anchorMin == Vector2::zero && _anchorMax == Vector2::zero && _pivot == centre &&
-        _sizeDelta == size) {
+    if (anchorMin_ == Vector2::zero && anchorMax_ == Vector2::zero && pivot_ == centre &&
+        sizeDelta_ == size) {
         return;
     }
-    _anchorMin = _anchorMax = Vector2::zero;
-    _pivot = centre;
-    _sizeDelta = size;
+    anchorMin_ = anchorMax_ = Vector2::zero;
+    pivot_ = centre;
+    sizeDelta_ = size;
     LayoutRebuilder::MarkChanged();
 }
 
@@ -128,9 +128,9 @@ void RectTransform::Place() {
     }
     Sync();
     Transform* t = transform();
-    reference_ = RectLayout::AnchorReference(parentRect(), _anchorMin, _anchorMax, _pivot);
+    reference_ = RectLayout::AnchorReference(parentRect(), anchorMin_, anchorMax_, pivot_);
     const Vector3& current = t->localPosition();
-    const Vector3 local(reference_.x + _anchoredPosition.x, reference_.y + _anchoredPosition.y,
+    const Vector3 local(reference_.x + anchoredPosition_.x, reference_.y + anchoredPosition_.y,
                         current.z);
     if (!Same(local, current))
         t->SetLocalPosition(local);
@@ -157,28 +157,28 @@ void RectTransform::PlaceTree() {
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
-    if (anchor == _anchorMin)
+    if (anchor == anchorMin_)
         return;
     Sync();
-    _anchorMin = anchor;
+    anchorMin_ = anchor;
     LayoutRebuilder::MarkChanged();
     PlaceTree();
 }
 
 void RectTransform::SetAnchorMax(Vector2 anchor) {
-    if (anchor == _anchorMax)
+    if (anchor == anchorMax_)
         return;
     Sync();
-    _anchorMax = anchor;
+    anchorMax_ = anchor;
     LayoutRebuilder::MarkChanged();
     PlaceTree();
 }
 
 void RectTransform::SetPivot(Vector2 pivot) {
-    if (pivot == _pivot)
+    if (pivot == pivot_)
         return;
     Sync();
-    _pivot = pivot;
+    pivot_ = pivot;
     LayoutRebuilder::MarkChanged();
     PlaceTree();
 }
@@ -186,17 +186,17 @@ void RectTransform::SetPivot(Vector2 pivot) {
 void RectTransform::SetAnchoredPosition(Vector2 position) {
     if (placed_ && position == anchoredPosition())
         return;
-    _anchoredPosition = position;
+    anchoredPosition_ = position;
     placed_ = false;  // the new value wins over a direct Transform move
     LayoutRebuilder::MarkChanged();
     Place();
 }
 
 void RectTransform::SetSizeDelta(Vector2 size) {
-    if (size == _sizeDelta)
+    if (size == sizeDelta_)
         return;
     Sync();
-    _sizeDelta = size;
+    sizeDelta_ = size;
     LayoutRebuilder::MarkChanged();
     PlaceTree();
 }

@@ -19,11 +19,11 @@ class RectTransform : public Component {
 
     RectTransform();
 
-    Vector2 anchorMin() const { return _anchorMin; }
-    Vector2 anchorMax() const { return _anchorMax; }
-    Vector2 pivot() const { return _pivot; }
+    Vector2 anchorMin() const { return anchorMin_; }
+    Vector2 anchorMax() const { return anchorMax_; }
+    Vector2 pivot() const { return pivot_; }
     Vector2 anchoredPosition() const;
-    Vector2 sizeDelta() const { return _sizeDelta; }
+    Vector2 sizeDelta() const { return sizeDelta_; }
     /// Each change re-places this rectangle and the ones below it at once; setting the value it
     /// already has does nothing.
     void SetAnchorMin(Vector2 anchor);
@@ -73,11 +73,11 @@ private:
     /// Takes over a direct move of the Transform into the anchored position.
     void Sync() const;
 
-    Vector2 _anchorMin{0.5f, 0.5f};
-    Vector2 _anchorMax{0.5f, 0.5f};
-    Vector2 _pivot{0.5f, 0.5f};
-    mutable Vector2 _anchoredPosition;
-    Vector2 _sizeDelta{100.0f, 100.0f};
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    mutable Vector2 anchoredPosition_;
+    Vector2 sizeDelta_{100.0f, 100.0f};
 
     bool root_ = false;  // sized and placed by the canvas on this object
     bool placed_ = false;

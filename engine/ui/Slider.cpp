@@ -14,15 +14,15 @@
 namespace engine {
 
 HS_DEFINE(Slider, "Slider") {
-    c.Field("_fillRect", &Slider::_fillRect)
-        .Field("_handleRect", &Slider::_handleRect)
-        .Field("_direction", &Slider::_direction)
-        .Field("_minValue", &Slider::_minValue)
-        .Field("_maxValue", &Slider::_maxValue)
-        .Field("_wholeNumbers", &Slider::_wholeNumbers)
-        .Field("_value", &Slider::_value)
-        .Field("_interactable", &Slider::_interactable)
-        .Field("_onValueChanged", &Slider::_onValueChanged)
+    c.Field("_fillRect", &Slider::fillRect_)
+        .Field("_handleRect", &Slider::handleRect_)
+        .Field("_direction", &Slider::direction_)
+        .Field("_minValue", &Slider::minValue_)
+        .Field("_maxValue", &Slider::maxValue_)
+        .Field("_wholeNumbers", &Slider::wholeNumbers_)
+        .Field("_value", &Slider::value_)
+        .Field("_interactable", &Slider::interactable_)
+        .Field("_onValueChanged", &Slider::onValueChanged_)
         .Method("SetValue", &Slider::SetValue);
 }
 
@@ -30,18 +30,18 @@ Slider::Slider() = default;
 Slider::~Slider() = default;
 
 float Slider::Clamped(float value) const {
-    const float lo = std::min(_minValue, _maxValue), hi = std::max(_minValue, _maxValue);
+    const float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
     float v = std::clamp(value, lo, hi);
-    return _wholeNumbers ? std::round(v) : v;
+    return wholeNumbers_ ? std::round(v) : v;
 }
 
 void Slider::Set(float value, bool notify) {
     const float v = Clamped(value);
-    const bool changed = v != _value;
-    _value = v;
+    const bool changed = v != value_;
+    value_ = v;
     UpdateVisuals();
     if (changed && notify)
-        _onValueChanged.Invoke(v);
+        onValueChanged_.Invoke(v);
 }
 
 void Slider::SetValue(float value) {
@@ -52,53 +52,53 @@ void Slider::SetValueWithoutNotify(float value) {
 }
 
 void Slider::SetMinValue(float value) {
-    _minValue = value;
-    Set(_value, true);
+    minValue_ = value;
+    Set(value_, true);
 }
 
 void Slider::SetMaxValue(float value) {
-    _maxValue = value;
-    Set(_value, true);
+    maxValue_ = value;
+    Set(value_, true);
 }
 
 void Slider::SetWholeNumbers(bool whole) {
-    _wholeNumbers = whole;
-    Set(_value, true);
+    wholeNumbers_ = whole;
+    Set(value_, true);
 }
 
 float Slider::normalizedValue() const {
-    if (_maxValue == _minValue)
+    if (maxValue_ == minValue_)
         return 0.0f;
-    return std::clamp((_value - _minValue) / (_maxValue - _minValue), 0.0f, 1.0f);
+    return std::clamp((value_ - minValue_) / (maxValue_ - minValue_), 0.0f, 1.0f);
 }
 
 void Slider::SetNormalizedValue(float value) {
-    SetValue(_minValue + (_maxValue - _minValue) * std::clamp(value, 0.0f, 1.0f));
+    SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(value, 0.0f, 1.0f));
 }
 
 void Slider::SetDirection(SliderDirection direction) {
-    _direction = direction;
+    direction_ = direction;
     UpdateVisuals();
 }
 
 void Slider::SetFillRect(RectTransform* rect) {
-    _fillRect.Reset(rect);
+    fillRect_.Reset(rect);
     UpdateVisuals();
 }
 
 void Slider::SetHandleRect(RectTransform* rect) {
-    _handleRect.Reset(rect);
+    handleRect_.Reset(rect);
     UpdateVisuals();
 }
 
 void Slider::UpdateVisuals() {
     const float n = normalizedValue();
     const bool vertical =
-        _direction == SliderDirection::BottomToTop || _direction == SliderDirection::TopToBottom;
+        direction_ == SliderDirection::BottomToTop || direction_ == SliderDirection::TopToBottom;
     const bool reversed =
-        _direction == SliderDirection::RightToLeft || _direction == SliderDirection::TopToBottom;
+        direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
     const int axis = vertical ? 1 : 0;
-    if (RectTransform* fill = _fillRect.get()) {
+    if (RectTransform* fill = fillRect_.get()) {
         Vector2 lo = Vector2::zero, hi = Vector2::one;
         if (reversed) {
             lo[axis] = 1.0f - n;
@@ -108,7 +108,7 @@ void Slider::UpdateVisuals() {
         fill->SetAnchorMin(lo);
         fill->SetAnchorMax(hi);
     }
-    if (RectTransform* handle = _handleRect.get()) {
+    if (RectTransform* handle = handleRect_.get()) {
         Vector2 lo = Vector2::zero, hi = Vector2::one;
         lo[axis] = hi[axis] = reversed ? 1.0f - n : n;
         handle->SetAnchorMin(lo);
@@ -117,11 +117,11 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::SetFromPointer(const PointerEventData& data) {
-    if (!_interactable || !CanvasGroup::AllowsInteraction(gameObject()))
+    if (!interactable_ || !CanvasGroup::AllowsInteraction(gameObject()))
         return;
     // The track is the parent of the fill (or of the handle), else the slider itself.
     RectTransform* track = nullptr;
-    for (RectTransform* part : {_fillRect.get(), _handleRect.get()}) {
+    for (RectTransform* part : {fillRect_.get(), handleRect_.get()}) {
         if (track == nullptr && part != nullptr)
             track = part->parentRectTransform();
     }
@@ -132,9 +132,9 @@ void Slider::SetFromPointer(const PointerEventData& data) {
         return;
     const Rect r = canvas->ScreenRect(*track);
     const bool vertical =
-        _direction == SliderDirection::BottomToTop || _direction == SliderDirection::TopToBottom;
+        direction_ == SliderDirection::BottomToTop || direction_ == SliderDirection::TopToBottom;
     const bool reversed =
-        _direction == SliderDirection::RightToLeft || _direction == SliderDirection::TopToBottom;
+        direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
     const float length = vertical ? r.height : r.width;
     if (length <= 0.0f)
         return;
@@ -151,7 +151,7 @@ void Slider::OnDrag(PointerEventData& data) {
 }
 
 void Slider::OnEnable() {
-    Set(_value, false);
+    Set(value_, false);
 }
 
 }  // namespace engine

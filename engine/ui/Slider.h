@@ -20,30 +20,30 @@ class Slider : public Component, public PointerHandler {
     Slider();
     ~Slider() override;
 
-    float minValue() const { return _minValue; }
-    float maxValue() const { return _maxValue; }
+    float minValue() const { return minValue_; }
+    float maxValue() const { return maxValue_; }
     /// The range; the value is clamped into it again.
     void SetMinValue(float value);
     void SetMaxValue(float value);
     /// Values snap to whole numbers.
-    bool wholeNumbers() const { return _wholeNumbers; }
+    bool wholeNumbers() const { return wholeNumbers_; }
     void SetWholeNumbers(bool whole);
-    float value() const { return _value; }
+    float value() const { return value_; }
     /// Clamps (and rounds with whole numbers); a change moves the fill and fires onValueChanged.
     void SetValue(float value);
     void SetValueWithoutNotify(float value);
     /// Position of the value in the range, 0..1 (0 for an empty range).
     float normalizedValue() const;
     void SetNormalizedValue(float value);
-    bool interactable() const { return _interactable; }
-    void SetInteractable(bool interactable) { _interactable = interactable; }
-    SliderDirection direction() const { return _direction; }
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool interactable) { interactable_ = interactable; }
+    SliderDirection direction() const { return direction_; }
     void SetDirection(SliderDirection direction);
-    RectTransform* fillRect() const { return _fillRect.get(); }
+    RectTransform* fillRect() const { return fillRect_.get(); }
     void SetFillRect(RectTransform* rect);
-    RectTransform* handleRect() const { return _handleRect.get(); }
+    RectTransform* handleRect() const { return handleRect_.get(); }
     void SetHandleRect(RectTransform* rect);
-    CallbackList<float>& onValueChanged() { return _onValueChanged; }
+    CallbackList<float>& onValueChanged() { return onValueChanged_; }
 
     uint32_t pointerEvents() const override { return kDown | kDrag; }
     void OnPointerDown(PointerEventData& data) override;
@@ -57,15 +57,15 @@ private:
     void UpdateVisuals();
     void SetFromPointer(const PointerEventData& data);
 
-    Ref<RectTransform> _fillRect;
-    Ref<RectTransform> _handleRect;
-    SliderDirection _direction = SliderDirection::LeftToRight;
-    float _minValue = 0.0f;
-    float _maxValue = 1.0f;
-    bool _wholeNumbers = false;
-    float _value = 0.0f;
-    bool _interactable = true;
-    CallbackList<float> _onValueChanged;
+    Ref<RectTransform> fillRect_;
+    Ref<RectTransform> handleRect_;
+    SliderDirection direction_ = SliderDirection::LeftToRight;
+    float minValue_ = 0.0f;
+    float maxValue_ = 1.0f;
+    bool wholeNumbers_ = false;
+    float value_ = 0.0f;
+    bool interactable_ = true;
+    CallbackList<float> onValueChanged_;
 };
 
 }  // namespace engine

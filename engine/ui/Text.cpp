@@ -11,13 +11,13 @@
 namespace engine {
 
 HS_DEFINE(Text, "Text") {
-    c.Field("_text", &Text::_text)
-        .Field("_font", &Text::_font)
-        .Field("_fontSize", &Text::_fontSize)
-        .Field("_fontStyle", &Text::_fontStyle)
-        .Field("_alignment", &Text::_alignment)
-        .Field("_lineSpacing", &Text::_lineSpacing)
-        .Field("_horizontalOverflow", &Text::_horizontalOverflow)
+    c.Field("_text", &Text::text_)
+        .Field("_font", &Text::font_)
+        .Field("_fontSize", &Text::fontSize_)
+        .Field("_fontStyle", &Text::fontStyle_)
+        .Field("_alignment", &Text::alignment_)
+        .Field("_lineSpacing", &Text::lineSpacing_)
+        .Field("_horizontalOverflow", &Text::horizontalOverflow_)
         .Method("SetText", &Text::SetText);
 }
 
@@ -25,36 +25,36 @@ Text::Text() = default;
 Text::~Text() = default;
 
 void Text::SetFont(Font* font) {
-    _font.Reset(font);
+    font_.Reset(font);
 }
 
 Font& Text::UsedFont() const {
-    if (Font* f = _font.get())
+    if (Font* f = font_.get())
         return *f;
-    return Font::Default(_fontStyle == FontStyle::Bold);
+    return Font::Default(fontStyle_ == FontStyle::Bold);
 }
 
 const std::u32string& Text::Decoded() const {
-    if (decodedFrom_ != _text) {
-        decoded_ = TextLayout::DecodeUtf8(_text);
-        decodedFrom_ = _text;
+    if (decodedFrom_ != text_) {
+        decoded_ = TextLayout::DecodeUtf8(text_);
+        decodedFrom_ = text_;
     }
     return decoded_;
 }
 
 void Text::Populate(const DrawContext& ctx, std::vector<UiQuad>& out) {
-    if (_text.empty() || _fontSize <= 0)
+    if (text_.empty() || fontSize_ <= 0)
         return;
     Font& font = UsedFont();
     TextLayout::Settings s;
-    s.pixelSize = std::clamp(int(std::lround(float(_fontSize) * ctx.pixelsPerUnit.y)), 1, 512);
-    s.alignment = _alignment;
-    s.wrap = _horizontalOverflow == HorizontalWrapMode::Wrap;
-    s.lineSpacing = _lineSpacing > 0.0f ? _lineSpacing : 1.0f;
+    s.pixelSize = std::clamp(int(std::lround(float(fontSize_) * ctx.pixelsPerUnit.y)), 1, 512);
+    s.alignment = alignment_;
+    s.wrap = horizontalOverflow_ == HorizontalWrapMode::Wrap;
+    s.lineSpacing = lineSpacing_ > 0.0f ? lineSpacing_ : 1.0f;
     const Color color = DrawColor(ctx.alpha);
     const Rect& r = ctx.screenRect;
     Built& b = built_;
-    const bool same = b.valid && b.text == _text && b.font == &font &&
+    const bool same = b.valid && b.text == text_ && b.font == &font &&
                       b.settings.pixelSize == s.pixelSize && b.settings.alignment == s.alignment &&
                       b.settings.wrap == s.wrap && b.settings.lineSpacing == s.lineSpacing &&
                       b.rect.x == r.x && b.rect.y == r.y && b.rect.width == r.width &&
@@ -64,7 +64,7 @@ void Text::Populate(const DrawContext& ctx, std::vector<UiQuad>& out) {
         b.quads.clear();
         TextLayout::Build(font.face(), font.atlas(), Decoded(), s, r, color, b.quads);
         b.valid = true;
-        b.text = _text;
+        b.text = text_;
         b.font = &font;
         b.settings = s;
         b.rect = r;
@@ -74,12 +74,12 @@ void Text::Populate(const DrawContext& ctx, std::vector<UiQuad>& out) {
 }
 
 Vector2 Text::preferredSize() const {
-    if (_text.empty() || _fontSize <= 0)
+    if (text_.empty() || fontSize_ <= 0)
         return {};
     TextLayout::Settings s;
-    s.pixelSize = std::clamp(_fontSize, 1, 512);
+    s.pixelSize = std::clamp(fontSize_, 1, 512);
     s.wrap = false;
-    s.lineSpacing = _lineSpacing > 0.0f ? _lineSpacing : 1.0f;
+    s.lineSpacing = lineSpacing_ > 0.0f ? lineSpacing_ : 1.0f;
     return TextLayout::Measure(UsedFont().face(), Decoded(), s,
                                std::numeric_limits<float>::infinity());
 }

@@ -24,23 +24,23 @@ class Text : public Graphic {
     Text();
     ~Text() override;
 
-    const std::string& text() const { return _text; }
-    void SetText(std::string text) { _text = std::move(text); }
+    const std::string& text() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
     /// Null uses the default face of the font style.
-    Font* font() const { return _font.get(); }
+    Font* font() const { return font_.get(); }
     void SetFont(Font* font);
     /// Em size in canvas units, 1..512 once on screen.
-    int fontSize() const { return _fontSize; }
-    void SetFontSize(int size) { _fontSize = size; }
-    FontStyle fontStyle() const { return _fontStyle; }
-    void SetFontStyle(FontStyle style) { _fontStyle = style; }
-    TextAnchor alignment() const { return _alignment; }
-    void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
+    int fontSize() const { return fontSize_; }
+    void SetFontSize(int size) { fontSize_ = size; }
+    FontStyle fontStyle() const { return fontStyle_; }
+    void SetFontStyle(FontStyle style) { fontStyle_ = style; }
+    TextAnchor alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor alignment) { alignment_ = alignment; }
     /// Factor on the font's line height, > 0.
-    float lineSpacing() const { return _lineSpacing; }
-    void SetLineSpacing(float spacing) { _lineSpacing = spacing; }
-    HorizontalWrapMode horizontalOverflow() const { return _horizontalOverflow; }
-    void SetHorizontalOverflow(HorizontalWrapMode mode) { _horizontalOverflow = mode; }
+    float lineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
+    HorizontalWrapMode horizontalOverflow() const { return horizontalOverflow_; }
+    void SetHorizontalOverflow(HorizontalWrapMode mode) { horizontalOverflow_ = mode; }
 
     void Populate(const DrawContext& context, std::vector<UiQuad>& out) override;
     /// Size of the text on one line per paragraph, in canvas units.
@@ -50,13 +50,13 @@ private:
     Font& UsedFont() const;
     const std::u32string& Decoded() const;
 
-    std::string _text;
-    Ref<Font> _font;
-    int _fontSize = 14;
-    FontStyle _fontStyle = FontStyle::Normal;
-    TextAnchor _alignment = TextAnchor::UpperLeft;
-    float _lineSpacing = 1.0f;
-    HorizontalWrapMode _horizontalOverflow = HorizontalWrapMode::Wrap;
+    std::string text_;
+    Ref<Font> font_;
+    int fontSize_ = 14;
+    FontStyle fontStyle_ = FontStyle::Normal;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    float lineSpacing_ = 1.0f;
+    HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
 
     mutable std::string decodedFrom_;
     mutable std::u32string decoded_;

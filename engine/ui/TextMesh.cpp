@@ -8,7 +8,7 @@
 namespace engine {
 
 HS_DEFINE(TextMesh, "TextMesh") {
-    c.Field("_characterSize", &TextMesh::_characterSize);
+    c.Field("_characterSize", &TextMesh::characterSize_);
 }
 
 TextMesh::TextMesh() {
@@ -22,7 +22,7 @@ bool TextMesh::ScreenPlacement(const Camera& camera, DrawContext& ctx) const {
     if (anchor.z <= camera.nearClipPlane())
         return false;
     const Vector3 above =
-        camera.WorldToScreenPoint(position + camera.transform()->up() * _characterSize);
+        camera.WorldToScreenPoint(position + camera.transform()->up() * characterSize_);
     const float pixels = (Vector2(above.x, above.y) - Vector2(anchor.x, anchor.y)).magnitude();
     ctx.screenRect = Rect(anchor.x, anchor.y, 0.0f, 0.0f);
     ctx.pixelsPerUnit = {pixels, pixels};

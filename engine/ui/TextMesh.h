@@ -16,8 +16,8 @@ class TextMesh : public Text {
     ~TextMesh() override;
 
     /// Metres of em height per unit of font size (font size 10 at 0.05 is half a metre); > 0.
-    float characterSize() const { return _characterSize; }
-    void SetCharacterSize(float size) { _characterSize = size; }
+    float characterSize() const { return characterSize_; }
+    void SetCharacterSize(float size) { characterSize_ = size; }
 
     /// Where the label lands on screen for `camera`; false when its position is behind the
     /// camera (then it is not drawn).
@@ -27,7 +27,7 @@ class TextMesh : public Text {
     void OnDisable() override;
 
 private:
-    float _characterSize = 0.05f;
+    float characterSize_ = 0.05f;
 };
 
 }  // namespace engine

@@ -10,12 +10,12 @@
 namespace engine {
 
 HS_DEFINE(UiImage, "UiImage") {
-    c.Field("_sprite", &UiImage::_sprite)
-        .Field("_type", &UiImage::_type)
-        .Field("_fillMethod", &UiImage::_fillMethod)
-        .Field("_fillOrigin", &UiImage::_fillOrigin)
-        .Field("_fillAmount", &UiImage::_fillAmount)
-        .Field("_cornerRadius", &UiImage::_cornerRadius)
+    c.Field("_sprite", &UiImage::sprite_)
+        .Field("_type", &UiImage::type_)
+        .Field("_fillMethod", &UiImage::fillMethod_)
+        .Field("_fillOrigin", &UiImage::fillOrigin_)
+        .Field("_fillAmount", &UiImage::fillAmount_)
+        .Field("_cornerRadius", &UiImage::cornerRadius_)
         .Method("SetFillAmount", &UiImage::SetFillAmount);
 }
 
@@ -118,31 +118,31 @@ UiImage::UiImage() = default;
 UiImage::~UiImage() = default;
 
 void UiImage::SetSprite(Sprite* sprite) {
-    _sprite.Reset(sprite);
+    sprite_.Reset(sprite);
 }
 
 void UiImage::SetFillAmount(float amount) {
-    _fillAmount = std::clamp(amount, 0.0f, 1.0f);
+    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
 }
 
 void UiImage::SetCornerRadius(float radius) {
-    _cornerRadius = std::max(0.0f, radius);
+    cornerRadius_ = std::max(0.0f, radius);
 }
 
 void UiImage::Populate(const DrawContext& ctx, std::vector<UiQuad>& out) {
     const Rect& r = ctx.screenRect;
     if (r.width <= 0 || r.height <= 0)
         return;
-    const float fill = std::clamp(_fillAmount, 0.0f, 1.0f);
-    if (_type == ImageType::Filled && fill <= 0.0f)
+    const float fill = std::clamp(fillAmount_, 0.0f, 1.0f);
+    if (type_ == ImageType::Filled && fill <= 0.0f)
         return;
     const Color color = DrawColor(ctx.alpha);
     const size_t first = out.size();
-    Sprite* sprite = _sprite.get();
+    Sprite* sprite = sprite_.get();
     if (sprite != nullptr) {
         const Vector4& b = sprite->border();
         const Vector2 size = sprite->size();
-        if (_type == ImageType::Sliced && size.x > 0 && size.y > 0 && (b.x + b.y + b.z + b.w) > 0) {
+        if (type_ == ImageType::Sliced && size.x > 0 && size.y > 0 && (b.x + b.y + b.z + b.w) > 0) {
             const Vector2 ppu = ctx.pixelsPerUnit;
             AddSliced(r, {b.x * ppu.x, b.y * ppu.y, b.z * ppu.x, b.w * ppu.y},
                       {b.x / size.x, b.y / size.y, b.z / size.x, b.w / size.y}, &sprite->texture(),
@@ -150,24 +150,24 @@ void UiImage::Populate(const DrawContext& ctx, std::vector<UiQuad>& out) {
         } else {
             out.push_back({r.min(), r.max(), {0, 0}, {1, 1}, &sprite->texture(), color});
         }
-    } else if (_cornerRadius > 0.0f) {
+    } else if (cornerRadius_ > 0.0f) {
         const float px =
-            std::min(_cornerRadius * ctx.pixelsPerUnit.x, _cornerRadius * ctx.pixelsPerUnit.y);
+            std::min(cornerRadius_ * ctx.pixelsPerUnit.x, cornerRadius_ * ctx.pixelsPerUnit.y);
         const float radius = std::min(px, std::min(r.width, r.height) * 0.5f);
         AddSliced(r, {radius, radius, radius, radius}, {0.5f, 0.5f, 0.5f, 0.5f}, &CornerMask(),
                   color, out);
     } else {
         out.push_back({r.min(), r.max(), {0, 0}, {1, 1}, nullptr, color});
     }
-    if (_type == ImageType::Filled && fill < 1.0f) {
+    if (type_ == ImageType::Filled && fill < 1.0f) {
         Rect keep = r;
-        if (_fillMethod == FillMethod::Horizontal) {
+        if (fillMethod_ == FillMethod::Horizontal) {
             keep.width = r.width * fill;
-            if (_fillOrigin == 1)
+            if (fillOrigin_ == 1)
                 keep.x = r.xMax() - keep.width;
         } else {
             keep.height = r.height * fill;
-            if (_fillOrigin == 1)
+            if (fillOrigin_ == 1)
                 keep.y = r.yMax() - keep.height;
         }
         Clip(out, first, keep);
@@ -177,7 +177,7 @@ void UiImage::Populate(const DrawContext& ctx, std::vector<UiQuad>& out) {
 }
 
 Vector2 UiImage::preferredSize() const {
-    if (Sprite* s = _sprite.get())
+    if (Sprite* s = sprite_.get())
         return s->size();
     return Graphic::preferredSize();
 }

@@ -26,21 +26,21 @@ class UiImage : public Graphic {
     UiImage();
     ~UiImage() override;
 
-    Sprite* sprite() const { return _sprite.get(); }
+    Sprite* sprite() const { return sprite_.get(); }
     void SetSprite(Sprite* sprite);
-    ImageType type() const { return _type; }
-    void SetType(ImageType type) { _type = type; }
+    ImageType type() const { return type_; }
+    void SetType(ImageType type) { type_ = type; }
     /// Fraction drawn by Filled images, 0..1 (clamped).
-    float fillAmount() const { return _fillAmount; }
+    float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount);
-    FillMethod fillMethod() const { return _fillMethod; }
-    void SetFillMethod(FillMethod method) { _fillMethod = method; }
+    FillMethod fillMethod() const { return fillMethod_; }
+    void SetFillMethod(FillMethod method) { fillMethod_ = method; }
     /// 0 fills from the left (or bottom), 1 from the right (or top).
-    int fillOrigin() const { return _fillOrigin; }
-    void SetFillOrigin(int origin) { _fillOrigin = origin; }
+    int fillOrigin() const { return fillOrigin_; }
+    void SetFillOrigin(int origin) { fillOrigin_ = origin; }
     /// Corner radius of sprite-less images in canvas units, >= 0 (0: sharp corners); at most
     /// half the shorter side is used.
-    float cornerRadius() const { return _cornerRadius; }
+    float cornerRadius() const { return cornerRadius_; }
     void SetCornerRadius(float radius);
 
     void Populate(const DrawContext& context, std::vector<UiQuad>& out) override;
@@ -48,12 +48,12 @@ class UiImage : public Graphic {
     Vector2 preferredSize() const override;
 
 private:
-    Ref<Sprite> _sprite;
-    ImageType _type = ImageType::Simple;
-    FillMethod _fillMethod = FillMethod::Horizontal;
-    int _fillOrigin = 0;
-    float _fillAmount = 1.0f;
-    float _cornerRadius = 0.0f;
+    Ref<Sprite> sprite_;
+    ImageType type_ = ImageType::Simple;
+    FillMethod fillMethod_ = FillMethod::Horizontal;
+    int fillOrigin_ = 0;
+    float fillAmount_ = 1.0f;
+    float cornerRadius_ = 0.0f;
 };
 
 }  // namespace engine

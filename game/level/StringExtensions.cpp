@@ -1,7 +1,10 @@
 #include "game/level/StringExtensions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 const std::array<std::string, 4> StringExtensions::suffixes = {"", "k", "M", "G"};
 
@@ -28,4 +31,24 @@ std::string StringExtensions::PrettyString(const std::string& /*value*/, int64_t
     }
     return prefix + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
            suffixes[static_cast<size_t>(index)];
+}
+
+std::string StringExtensions::GeneralNumber(float value) {
+    char sci[32];
+    const auto sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const std::string text(sci, sciEnd.ptr);
+    const size_t e = text.find('e');
+    if (e == std::string::npos) {
+        return text;  // inf, nan
+    }
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    if (exponent >= -5 && exponent < 15) {
+        char fixed[64];
+        const auto end =
+            std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed);
+        return std::string(fixed, end.ptr);
+    }
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return text.substr(0, e) + suffix;
 }

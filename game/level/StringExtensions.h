@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// Text helpers for the damage counters.
+// Text helpers for the damage counters and on-screen numbers.
 struct StringExtensions {
     StringExtensions() = delete;
 
@@ -17,4 +17,9 @@ struct StringExtensions {
     // suffix is kept ("1000.0G"). `value` (the label's current text) does not affect the result.
     static std::string PrettyString(const std::string& value, int64_t cash,
                                     const std::string& prefix = "");
+
+    // The shortest text that reads back as `value`: fixed notation for decimal exponents -5..14
+    // ("0.00001", "2.5"), otherwise a mantissa and a signed exponent of at least two digits
+    // ("1.5E-06", "1E+15"); "inf", "-inf" and "nan" as they are.
+    static std::string GeneralNumber(float value);
 };

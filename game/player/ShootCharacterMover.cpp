@@ -1,9 +1,6 @@
 #include "game/player/ShootCharacterMover.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -18,6 +15,7 @@
 #include "game/level/BehaviourExtensions.h"
 #include "game/level/Level.h"
 #include "game/level/SoundList.h"
+#include "game/level/StringExtensions.h"
 #include "game/player/CharacterMoverLogic.h"
 #include "game/player/ManagerAnimation.h"
 
@@ -53,28 +51,6 @@ const SoundList& LevelSounds() {
         throw engine::NullReferenceError("the level has no sound list");
     }
     return *sounds;
-}
-
-// The shortest text that reads back as `value`: fixed notation for decimal exponents -5..14,
-// otherwise "1.5E-06".
-std::string GeneralNumber(float value) {
-    char sci[32];
-    const auto sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
-    const std::string text(sci, sciEnd.ptr);
-    const size_t e = text.find('e');
-    if (e == std::string::npos) {
-        return text;  // inf, nan
-    }
-    const int exponent = std::atoi(text.c_str() + e + 1);
-    if (exponent >= -5 && exponent < 15) {
-        char fixed[64];
-        const auto end =
-            std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed);
-        return std::string(fixed, end.ptr);
-    }
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return text.substr(0, e) + suffix;
 }
 
 }  // namespace
@@ -183,7 +159,7 @@ void ShootCharacterMover::Move(engine::Vector2 worldDirection) {
 
     const float speed = body.velocity().magnitude();
     const float r = speed / kFullBlendSpeed;
-    Level::CurrentLevel->SetMessage("Value " + GeneralNumber(r));
+    Level::CurrentLevel->SetMessage("Value " + StringExtensions::GeneralNumber(r));
     if (_lerpSpeed >= 0.8f) {
         _managerAnimation->SetVelocity(1.0f);
     } else {

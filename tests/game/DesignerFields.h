@@ -15,7 +15,7 @@ inline void SetField(engine::Object* object, std::string_view field, const engin
     if (info == nullptr) {
         throw std::logic_error("no field " + std::string(field) + " on " + object->name());
     }
-    info->read(owner->SelfOf(object), value);
+    info->assign(owner->SelfOf(object), value);
 }
 
 inline engine::Value RefTo(engine::Object* object) {

@@ -374,7 +374,7 @@ void SceneBuilder::AssignFields() {
                 Fail(scope, p.object, p.type, key, "unknown field");
             try {
                 Value v = ToValue(value, db_, &refs);
-                field->read(owner->SelfOf(p.component), v);
+                field->assign(owner->SelfOf(p.component), v);
             } catch (const std::exception& e) {
                 Fail(scope, p.object, p.type, key, e.what());
             }

@@ -180,12 +180,12 @@ TEST_F(AudioSourceTest, SceneFilesSetFieldsAndCallMethods) {
     loaded->SetActive(false);
     auto* s = static_cast<AudioSource*>(loaded->AddComponent(*info));
     void* self = info->SelfOf(s);
-    info->FindField("_clip")->read(self, Value::MakeRef(second.get()));
-    info->FindField("_loop")->read(self, Value(true));
-    info->FindField("_volume")->read(self, Value(0.5));
-    info->FindField("_pitch")->read(self, Value(1.0));
-    info->FindField("_mute")->read(self, Value(false));
-    info->FindField("_playOnAwake")->read(self, Value(false));
+    info->FindField("_clip")->assign(self, Value::MakeRef(second.get()));
+    info->FindField("_loop")->assign(self, Value(true));
+    info->FindField("_volume")->assign(self, Value(0.5));
+    info->FindField("_pitch")->assign(self, Value(1.0));
+    info->FindField("_mute")->assign(self, Value(false));
+    info->FindField("_playOnAwake")->assign(self, Value(false));
     loaded->SetActive(true);
     EXPECT_FALSE(s->isPlaying());
     info->FindMethod("Play")->call(s, nullptr);

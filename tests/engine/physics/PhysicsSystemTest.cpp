@@ -107,7 +107,7 @@ TEST_F(PhysicsSystemTest, ComponentsAreBuiltFromTheirDesignerFields) {
     auto set = [](Component* c, const char* field, const Value& v) {
         const FieldInfo* f = c->GetClassInfo().FindField(field);
         ASSERT_NE(f, nullptr) << c->GetClassInfo().name() << "." << field;
-        f->read(c->GetClassInfo().SelfOf(c), v);
+        f->assign(c->GetClassInfo().SelfOf(c), v);
     };
     auto vec = [](float x, float y, float z) {
         return Value(Value::Array{Value(x), Value(y), Value(z)});

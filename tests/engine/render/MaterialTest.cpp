@@ -60,13 +60,13 @@ TEST(Material, FileFieldsSetShaderAndPropertiesAndRejectUnknownShaders) {
     Material m;
     const ClassInfo& info = ClassOf<Material>();
     ASSERT_TRUE(info.registered());
-    info.FindField("shader")->read(&m, Value("Outline/Mask"));
+    info.FindField("shader")->assign(&m, Value("Outline/Mask"));
     Value floats(Value::Array{Value::MakeMap({{"name", Value("_ZTest")}, {"value", Value(8)}})});
-    info.FindField("floats")->read(&m, floats);
+    info.FindField("floats")->assign(&m, floats);
     EXPECT_EQ(m.shaderName(), "Outline/Mask");
     EXPECT_FLOAT_EQ(m.GetFloat("_ZTest"), 8.0f);
     try {
-        info.FindField("shader")->read(&m, Value("Nope"));
+        info.FindField("shader")->assign(&m, Value("Nope"));
         ADD_FAILURE() << "unknown shader accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "unknown shader 'Nope'");

@@ -77,8 +77,8 @@ TEST_F(SliderTest, LoadedValuesShowOnceEnabledAndDraggingSetsTheValue) {
     g->AddComponent<RectTransform>();
     auto* loaded = static_cast<Slider*>(g->AddComponent(ClassOf<Slider>()));
     const ClassInfo& info = ClassOf<Slider>();
-    info.FindField("_fillRect")->read(info.SelfOf(loaded), Value::MakeRef(fill));
-    info.FindField("_value")->read(info.SelfOf(loaded), Value(0.4));
+    info.FindField("_fillRect")->assign(info.SelfOf(loaded), Value::MakeRef(fill));
+    info.FindField("_value")->assign(info.SelfOf(loaded), Value(0.4));
     g->SetActive(true);
     EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.4f);
     Object::DestroyImmediate(g);
@@ -108,7 +108,7 @@ protected:
         knob->gameObject()->AddComponent<UiImage>();
         joystick = ring->gameObject()->AddComponent<Joystick>();
         const ClassInfo& info = ClassOf<Joystick>();
-        info.FindField("_handle")->read(info.SelfOf(joystick), Value::MakeRef(knob));
+        info.FindField("_handle")->assign(info.SelfOf(joystick), Value::MakeRef(knob));
         UiSystem::Get().Layout();
     }
     RectTransform* ring;

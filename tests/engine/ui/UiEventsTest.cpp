@@ -136,7 +136,7 @@ TEST_F(UiEvents, DesignerClickListsCallMethodsAndCanBeReplaced) {
     call.Set("target", Value::MakeRef(slider));
     call.Set("method", "SetValue");
     call.Set("argument", 0.75);
-    info.FindField("_onClick")->read(info.SelfOf(b), Value(Value::Array{call}));
+    info.FindField("_onClick")->assign(info.SelfOf(b), Value(Value::Array{call}));
     Tap({540, 960});
     EXPECT_FLOAT_EQ(slider->value(), 0.75f);
     EXPECT_EQ(clicks, 1);  // designer calls first, then code listeners
@@ -153,7 +153,7 @@ TEST_F(UiEvents, DesignerClickListsCallMethodsAndCanBeReplaced) {
     Value bad = Value::MakeMap();
     bad.Set("target", Value::MakeRef(slider));
     bad.Set("method", "Explode");
-    EXPECT_THROW(info.FindField("_onClick")->read(info.SelfOf(b), Value(Value::Array{bad})),
+    EXPECT_THROW(info.FindField("_onClick")->assign(info.SelfOf(b), Value(Value::Array{bad})),
                  std::runtime_error);
 }
 

@@ -34,7 +34,7 @@ protected:
         auto* stats = go->AddComponent<OpenStats>();
         go->AddComponent<Dummy>();
         const engine::ClassInfo& info = engine::ClassOf<EntityStats>();
-        info.FindField("_maxHealth")->read(info.SelfOf(stats), maxHealth);
+        info.FindField("_maxHealth")->assign(info.SelfOf(stats), maxHealth);
         stats->OnDamageTaken.Add([this](EntityStats* s) { Note("damage", s); });
         stats->OnDied.Add([this](EntityStats* s) { Note("died", s); });
         stats->OnHealed.Add([this](EntityStats* s) { Note("healed", s); });

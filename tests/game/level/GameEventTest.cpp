@@ -250,11 +250,11 @@ TEST_F(GameEventTest, DesignerWiringThroughRegisteredFields) {
     const engine::ClassInfo& info = listener->GetClassInfo();
     ASSERT_NE(info.FindField("Event"), nullptr);
     ASSERT_NE(info.FindField("Response"), nullptr);
-    info.FindField("Event")->read(listener, Value::MakeRef(&channel));
+    info.FindField("Event")->assign(listener, Value::MakeRef(&channel));
     Value call = Value::MakeMap();
     call.Set("target", Value::MakeRef(recorder));
     call.Set("method", "Hit");
-    info.FindField("Response")->read(listener, Value(Value::Array{call}));
+    info.FindField("Response")->assign(listener, Value(Value::Array{call}));
     go->SetActive(true);
 
     channel.Raise();

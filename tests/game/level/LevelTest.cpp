@@ -452,7 +452,7 @@ TEST(LevelTest, ChangePlayerSwapsTheCharacters) {
     auto aimOf = [](engine::Object* o, const char* field) {
         const engine::ClassInfo* owner = nullptr;
         const engine::FieldInfo* info = o->GetClassInfo().FindField(field, &owner);
-        return info->write(owner->SelfOf(o)).AsRef();
+        return info->extract(owner->SelfOf(o)).AsRef();
     };
     // The neighbour hides until play starts, so look among inactive objects too.
     auto* mover = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true);

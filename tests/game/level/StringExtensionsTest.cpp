@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "game/level/StringExtensions.h"
 
@@ -44,4 +45,32 @@ TEST(StringExtensions, PrefixOnlyOnTheScaledPath) {
     EXPECT_EQ(StringExtensions::PrettyString("", 5, "$"), "5");
     EXPECT_EQ(StringExtensions::PrettyString("", -5, "$"), "-5");
     EXPECT_EQ(StringExtensions::PrettyString("", 2500, "+"), "+2.5k");
+}
+
+TEST(StringExtensions, GeneralNumberIsShortestAndSwitchesToExponentsOutsideTheFixedRange) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        float value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0.0f, "0"},
+        {2.5f, "2.5"},
+        {-2.25f, "-2.25"},
+        {0.1f, "0.1"},
+        {0.3f * 3, "0.90000004"},  // as many digits as reading back needs
+        {1e-5f, "0.00001"},        // lowest fixed exponent
+        {9.99999e-6f, "9.99999E-06"},
+        {1.5e-6f, "1.5E-06"},
+        {123456792.0f, "123456792"},
+        {1e15f, "1E+15"},  // first exponent past the fixed range
+        {std::numeric_limits<float>::max(), "3.4028235E+38"},
+        {1e-40f, "1E-40"},  // subnormal
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {std::numeric_limits<float>::quiet_NaN(), "nan"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(StringExtensions::GeneralNumber(r.value), std::string(r.text)) << r.text;
+    }
 }

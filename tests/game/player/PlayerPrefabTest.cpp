@@ -99,7 +99,7 @@ TEST(PlayerPrefabTest, BatPlayerCarriesTheWholeCharacter) {
     const engine::ClassInfo* owner = nullptr;
     const engine::FieldInfo* field =
         animation->GetClassInfo().FindField("_regdollRigidBodies", &owner);
-    const engine::Value listed = field->write(owner->SelfOf(animation));
+    const engine::Value listed = field->extract(owner->SelfOf(animation));
     ASSERT_GE(listed.AsArray().size(), 6u);
     EXPECT_EQ(listed.AsArray()[5].AsRef()->name(), "Spine");
 

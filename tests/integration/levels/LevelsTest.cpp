@@ -107,7 +107,7 @@ int Counted() {
 int BreakSound(const BreakableObject& piece) {
     const engine::ClassInfo* owner = nullptr;
     const engine::FieldInfo* field = piece.GetClassInfo().FindField("_audioType", &owner);
-    return static_cast<int>(field->write(owner->SelfOf(&piece)).AsNumber());
+    return static_cast<int>(field->extract(owner->SelfOf(&piece)).AsNumber());
 }
 
 TEST(LevelsTest, EveryLevelOfTheBuildListValidates) {
@@ -231,7 +231,7 @@ TEST(LevelsTest, ClipsMoveExistingPartsAndCallExistingMethods) {
                     relay->GetClassInfo().FindField("_invokable", &declared);
                 ASSERT_NE(field, nullptr);
                 const auto* target = dynamic_cast<const engine::Behaviour*>(
-                    field->write(declared->SelfOf(relay)).AsRef());
+                    field->extract(declared->SelfOf(relay)).AsRef());
                 ASSERT_NE(target, nullptr)
                     << where << " passes '" << event.stringParameter << "' on to nobody";
                 const engine::MethodInfo* method =
