@@ -1,7 +1,7 @@
 #pragma once
 // The level scene of the headless worlds, built in code, for the game tests and benchmarks: the
 // build list of a boot scene and the levels, a loader that builds each scene by its index, the
-// "UI Canvas" with the HUD and the final screen, and the "Environment" with the level
+// "UI Canvas" with the whole HUD and the final screen, and the "Environment" with the level
 // controller wired to them.
 
 #include <functional>
@@ -16,7 +16,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/destruction/BreakableRecorder.h"
@@ -24,7 +26,9 @@
 #include "game/level/Level.h"
 #include "game/level/SoundList.h"
 #include "game/ui/FinalUI.h"
+#include "game/ui/TargetIndicator.h"
 #include "game/ui/UI.h"
+#include "game/ui/UICounterHandler.h"
 #include "tests/game/DesignerFields.h"
 
 namespace kit {
@@ -76,6 +80,68 @@ inline engine::Button* ButtonNamed(engine::Scene& scene, const char* name,
     return g->AddComponent<engine::Button>();
 }
 
+inline engine::Animation* Animated(engine::GameObject* g, engine::AnimationClip* clip) {
+    auto* a = g->AddComponent<engine::Animation>();
+    a->SetPlayAutomatically(false);
+    if (clip != nullptr)
+        a->SetClip(clip);
+    return a;
+}
+
+// The HUD on `canvas`, every part the UI is wired to: the progress slider, the buttons, the
+// rifle offer, the booster, the damage label, the furniture indicator and the loading screen.
+inline UI* AddHud(engine::Scene& scene, engine::GameObject* canvas, engine::AnimationClip* clip,
+                  bool showBooster) {
+    using engine::GameObject;
+    engine::Transform* root = canvas->transform();
+    auto* ui = canvas->AddComponent<UI>();
+    GameObject* progress = Element(scene, "Progress", root);
+    auto* slider = progress->AddComponent<engine::Slider>();
+    GameObject* fill = Element(scene, "Fill", progress->transform());
+    fill->AddComponent<engine::UiImage>();
+    SetField(slider, "_fillRect", RefTo(fill->GetComponent<engine::RectTransform>()));
+    SetField(ui, "_slider", RefTo(slider));
+    SetField(ui, "_textValue", RefTo(Label(scene, "Percent", progress->transform())));
+    auto* audio = canvas->AddComponent<engine::AudioSource>();
+    audio->SetPlayOnAwake(false);
+    SetField(ui, "_audio", RefTo(audio));
+    ui->_startShooterMode = ButtonNamed(scene, "StartShooterMode", root);
+    ui->_reload = ButtonNamed(scene, "Reload", root);
+    ui->skipLevelBut = ButtonNamed(scene, "SkipLevel", root);
+    GameObject* panel = Element(scene, "RewardPanel", root);
+    Animated(panel, clip);
+    GameObject* decline = Element(scene, "NoThanks", root);
+    decline->SetActive(false);
+    GameObject* hint = Element(scene, "OfferHint", root);
+    GameObject* rays = Element(scene, "Rays", root);
+    ui->goReward = {panel, decline, hint, rays};
+    GameObject* kalash = GameObject::CreateIn(scene, "Kalash", root);
+    Animated(kalash, clip);
+    ui->Kalash = kalash;
+    SetField(ui, "_shooterPanel", RefTo(Element(scene, "ShooterPanel", root)));
+    GameObject* booster = Element(scene, "Booster", root);
+    booster->GetComponent<engine::RectTransform>()->SetAnchoredPosition({200, 0});
+    SetField(ui, "_rewardedImage", RefTo(booster->AddComponent<engine::UiImage>()));
+    SetField(ui, "_boosterBtn", RefTo(booster->AddComponent<UICounterHandler>()));
+    SetField(ui, "_message", RefTo(Label(scene, "Message", root)));
+    GameObject* damagePanel = Element(scene, "DamagePanel", root);
+    SetField(ui, "_damageLbl", RefTo(Label(scene, "DamageLbl", damagePanel->transform())));
+    SetField(ui, "_damageLayout", RefTo(damagePanel->GetComponent<engine::RectTransform>()));
+    SetField(ui, "_showBooster", showBooster);
+    GameObject* indicator = Element(scene, "Indicator", root);
+    auto* arrow = indicator->AddComponent<UIHandling::TargetIndicator>();
+    SetField(arrow, "_canvasRect", RefTo(canvas->GetComponent<engine::RectTransform>()));
+    SetField(ui, "_furnitureIndicator", RefTo(arrow));
+    GameObject* loading = Element(scene, "LoadingScreen", root);
+    loading->SetActive(false);
+    SetField(ui, "_loadingScreen", RefTo(loading));
+    GameObject* bar = Element(scene, "LoadingBar", loading->transform());
+    SetField(ui, "_loadingScreenProgressBar", RefTo(bar->AddComponent<engine::UiImage>()));
+    SetField(ui, "_debugLevelNameLbl", RefTo(Label(scene, "DebugLevelName", root)));
+    SetField(ui, "_debugRewardedLbl", RefTo(Label(scene, "DebugRewarded", root)));
+    return ui;
+}
+
 struct FinalScreen {
     Quillfence::UIHandling::FinalUI* finalUI = nullptr;
     engine::Button* retry = nullptr;
@@ -101,34 +167,28 @@ inline FinalScreen AddFinalScreen(engine::Scene& scene, engine::GameObject* canv
     s.lose->SetActive(false);
     SetField(s.finalUI, "_winImage", RefTo(s.win));
     SetField(s.finalUI, "_loseImage", RefTo(s.lose));
-    auto* slider = Element(scene, "SliderAnim", root)->AddComponent<engine::Animation>();
-    slider->SetPlayAutomatically(false);
-    if (sliderClip != nullptr)
-        slider->SetClip(sliderClip);
-    SetField(s.finalUI, "_sliderAnim", RefTo(slider));
+    SetField(s.finalUI, "_sliderAnim",
+             RefTo(Animated(Element(scene, "SliderAnim", root), sliderClip)));
     SetField(s.finalUI, "_winDamageLbl", RefTo(Label(scene, "WinDamage", root)));
     SetField(s.finalUI, "_looseDamageLbl", RefTo(Label(scene, "LoseDamage", root)));
     return s;
 }
 
-// The "UI Canvas" of a level: the HUD with only its "Reload" button and "Message" label, and
-// the final screen.
+// The "UI Canvas" of a level: the HUD and the final screen, their animations playing `clip`
+// when given.
 struct LevelScreens {
     engine::GameObject* canvas = nullptr;
     UI* ui = nullptr;
-    engine::Button* reload = nullptr;
     FinalScreen final;
 };
 
-inline LevelScreens BuildLevelScreens(engine::Scene& scene,
-                                      engine::AnimationClip* sliderClip = nullptr) {
+inline LevelScreens BuildLevelScreens(engine::Scene& scene, engine::AnimationClip* clip = nullptr,
+                                      bool showBooster = true) {
     LevelScreens s;
     s.canvas = Element(scene, "UI Canvas", nullptr);
-    s.ui = s.canvas->AddComponent<UI>();
-    s.reload = ButtonNamed(scene, "Reload", s.canvas->transform());
-    s.ui->_reload = s.reload;
-    SetField(s.ui, "_message", RefTo(Label(scene, "Message", s.canvas->transform())));
-    s.final = AddFinalScreen(scene, s.canvas, sliderClip);
+    s.canvas->AddComponent<engine::Canvas>();
+    s.ui = AddHud(scene, s.canvas, clip, showBooster);
+    s.final = AddFinalScreen(scene, s.canvas, clip);
     return s;
 }
 

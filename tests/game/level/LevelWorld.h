@@ -30,8 +30,10 @@
 #include "engine/storage/ScopedPlayerStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMesh.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/destruction/BreakableRecorder.h"
+#include "game/effects/AlphaEmersionFX.h"
 #include "game/level/GameEvent.h"
 #include "game/level/Initializator.h"
 #include "game/level/Level.h"
@@ -241,6 +243,9 @@ private:
         services->AddComponent<RecordingAnalytics>();
         auto* pooler = services->AddComponent<ObjectPooler>();
         GameObject* label = GameObject::CreateIn(scene, "RewardLabel");
+        auto* amount = label->AddComponent<engine::TextMesh>();
+        SetField(label->AddComponent<New_Logic::Tweens::AlphaEmersionFX>(), "_graphic",
+                 RefTo(amount));
         label->AddComponent<RewardView>();
         label->SetActive(false);
         pooler->Pools.emplace_back("Reward", label, 3);

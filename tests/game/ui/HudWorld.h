@@ -209,88 +209,20 @@ private:
         throw std::logic_error("no object " + std::string(name));
     }
 
-    static engine::GameObject* Add(engine::Scene& scene, const char* name,
-                                   engine::Transform* parent) {
-        return kit::Element(scene, name, parent);
-    }
-    engine::Animation* Animated(engine::GameObject* g) {
-        auto* a = g->AddComponent<engine::Animation>();
-        a->SetPlayAutomatically(false);
-        a->SetClip(&animationClip);
-        return a;
-    }
-    static engine::Text* Label(engine::Scene& scene, const char* name, engine::Transform* parent) {
-        return kit::Label(scene, name, parent);
-    }
-    static engine::Button* ButtonNamed(engine::Scene& scene, const char* name,
-                                       engine::Transform* parent) {
-        return kit::ButtonNamed(scene, name, parent);
-    }
-
-    void BuildHud(engine::Scene& scene, engine::GameObject* canvas) {
-        using engine::GameObject;
-        engine::Transform* root = canvas->transform();
-        auto* ui = canvas->AddComponent<UI>();
-        GameObject* progress = Add(scene, "Progress", root);
-        auto* slider = progress->AddComponent<engine::Slider>();
-        GameObject* fill = Add(scene, "Fill", progress->transform());
-        fill->AddComponent<engine::UiImage>();
-        SetField(slider, "_fillRect", RefTo(fill->GetComponent<engine::RectTransform>()));
-        SetField(ui, "_slider", RefTo(slider));
-        SetField(ui, "_textValue", RefTo(Label(scene, "Percent", progress->transform())));
-        auto* audio = canvas->AddComponent<engine::AudioSource>();
-        audio->SetPlayOnAwake(false);
-        SetField(ui, "_audio", RefTo(audio));
-        ui->_startShooterMode = ButtonNamed(scene, "StartShooterMode", root);
-        ui->_reload = ButtonNamed(scene, "Reload", root);
-        ui->skipLevelBut = ButtonNamed(scene, "SkipLevel", root);
-        GameObject* panel = Add(scene, "RewardPanel", root);
-        Animated(panel);
-        GameObject* decline = Add(scene, "NoThanks", root);
-        decline->SetActive(false);
-        GameObject* hint = Add(scene, "OfferHint", root);
-        GameObject* rays = Add(scene, "Rays", root);
-        ui->goReward = {panel, decline, hint, rays};
-        GameObject* kalash = GameObject::CreateIn(scene, "Kalash", root);
-        Animated(kalash);
-        ui->Kalash = kalash;
-        SetField(ui, "_shooterPanel", RefTo(Add(scene, "ShooterPanel", root)));
-        GameObject* booster = Add(scene, "Booster", root);
-        booster->GetComponent<engine::RectTransform>()->SetAnchoredPosition({200, 0});
-        SetField(ui, "_rewardedImage", RefTo(booster->AddComponent<engine::UiImage>()));
-        SetField(ui, "_boosterBtn", RefTo(booster->AddComponent<UICounterHandler>()));
-        SetField(ui, "_message", RefTo(Label(scene, "Message", root)));
-        GameObject* damagePanel = Add(scene, "DamagePanel", root);
-        SetField(ui, "_damageLbl", RefTo(Label(scene, "DamageLbl", damagePanel->transform())));
-        SetField(ui, "_damageLayout", RefTo(damagePanel->GetComponent<engine::RectTransform>()));
-        SetField(ui, "_showBooster", showBooster);
-        GameObject* indicator = Add(scene, "Indicator", root);
-        auto* arrow = indicator->AddComponent<UIHandling::TargetIndicator>();
-        SetField(arrow, "_canvasRect", RefTo(canvas->GetComponent<engine::RectTransform>()));
-        SetField(ui, "_furnitureIndicator", RefTo(arrow));
-        GameObject* loading = Add(scene, "LoadingScreen", root);
-        loading->SetActive(false);
-        SetField(ui, "_loadingScreen", RefTo(loading));
-        GameObject* bar = Add(scene, "LoadingBar", loading->transform());
-        SetField(ui, "_loadingScreenProgressBar", RefTo(bar->AddComponent<engine::UiImage>()));
-        SetField(ui, "_debugLevelNameLbl", RefTo(Label(scene, "DebugLevelName", root)));
-        SetField(ui, "_debugRewardedLbl", RefTo(Label(scene, "DebugRewarded", root)));
-    }
-
     void BuildLevel(int index, engine::Scene& scene) {
         using engine::GameObject;
         GameObject* camera = GameObject::CreateIn(scene, "Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<engine::Camera>();
 
-        GameObject* canvas = Add(scene, "UI Canvas", nullptr);
-        canvas->AddComponent<engine::Canvas>();
-        BuildHud(scene, canvas);
-        const kit::FinalScreen screen = kit::AddFinalScreen(scene, canvas, &animationClip);
+        const kit::LevelScreens screens =
+            kit::BuildLevelScreens(scene, &animationClip, showBooster);
+        const kit::FinalScreen& screen = screens.final;
+        engine::GameObject* canvas = screens.canvas;
 
         auto* recorder = GameObject::CreateIn(scene, "Recorder")
                              ->AddComponent<Quillfence::Environment::BreakableRecorder>();
-        Animated(GameObject::CreateIn(scene, "loadImage"));
+        kit::Animated(GameObject::CreateIn(scene, "loadImage"), &animationClip);
 
         GameObject* services = GameObject::CreateIn(scene, "Services");
         auto* ads = services->AddComponent<AdsManager>();
