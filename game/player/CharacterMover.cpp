@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/level/GameLayers.h"
 #include "game/level/Level.h"
+#include "game/level/MissingReference.h"
 #include "game/player/ManagerAnimation.h"
 
 namespace Quillfence::PlayerBehaviour {
@@ -64,7 +65,8 @@ void CharacterMover::Die(const engine::Vector3& weaponPosition) {
     }
     engine::Collider* own = GetComponent<engine::Collider>();
     if (own == nullptr) {
-        throw engine::NullReferenceError("'" + gameObject()->name() + "' has no collider");
+        MissingReference::Companion(*this, "Collider", "he can't die");
+        return;
     }
     own->SetTrigger(true);
     _managerAnimation->Die(weaponPosition);

@@ -19,6 +19,7 @@
 #include "game/level/BehaviourExtensions.h"
 #include "game/level/GameLayers.h"
 #include "game/level/Level.h"
+#include "game/level/MissingReference.h"
 #include "game/level/SoundList.h"
 #include "game/player/CharacterMoverLogic.h"
 #include "game/player/ManagerAnimation.h"
@@ -48,12 +49,12 @@ constexpr float kFullBlendSpeed = 3.5f;
 // Downhill on stairs the vertical speed is scaled by this.
 constexpr float kStairsDownFactor = 0.8f;
 
-const SoundList& LevelSounds() {
-    const SoundList* sounds = Level::CurrentLevel->GetSoundList();
-    if (sounds == nullptr) {
-        throw engine::NullReferenceError("the level has no sound list");
-    }
-    return *sounds;
+const SoundList* LevelSounds() {
+    Level& level = *Level::CurrentLevel;
+    const SoundList* sounds = level.GetSoundList();
+    if (sounds == nullptr)
+        MissingReference::Field(level, "_levelSoundList", "the rifle player walks silently");
+    return sounds;
 }
 
 // The shortest text that reads back as `value`: fixed notation for decimal exponents -5..14,
@@ -84,8 +85,8 @@ std::string GeneralNumber(float value) {
 
 ShootCharacterMover::AudioController::AudioController(engine::AudioSource* audio)
     : FootstepAudio(audio) {
-    const SoundList& sounds = LevelSounds();
-    SetClips(sounds.Steps, sounds.StepsOnStairs);
+    if (const SoundList* sounds = LevelSounds())
+        SetClips(sounds->Steps, sounds->StepsOnStairs);
 }
 
 // ---- mover ----
@@ -267,7 +268,8 @@ void ShootCharacterMover::Die(engine::Collider& weapon) {
     }
     engine::Collider* own = GetComponent<engine::Collider>();
     if (own == nullptr) {
-        throw engine::NullReferenceError("'" + gameObject()->name() + "' has no collider");
+        MissingReference::Companion(*this, "Collider", "he can't die");
+        return;
     }
     own->SetTrigger(true);
     _managerAnimation->Die(weapon.transform()->position());
