@@ -13,6 +13,7 @@
 #include "app/bot/WatchedForecast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -301,7 +302,7 @@ Vector3 Bot::Decide(const Vector3& p, float time) {
         // the way he was going: step off another way first, a different one each time.
         const Vector3 ahead = Flat((corner_ < route.size() ? route[corner_] : g.point) - p);
         constexpr float kTurns[] = {180.0f, 120.0f, 240.0f, 90.0f, 270.0f};
-        const float turn = kTurns[escapes_++ % std::size(kTurns)] * 0.01745329f;
+        const float turn = kTurns[escapes_++ % std::size(kTurns)] * engine::Mathf::Deg2Rad;
         const Vector3 a = ahead.magnitude() > 1e-3f ? ahead.normalized() : facing_;
         escapeWay_ = Vector3(a.x * std::cos(turn) - a.z * std::sin(turn), 0.0f,
                              a.x * std::sin(turn) + a.z * std::cos(turn));

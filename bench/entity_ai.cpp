@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/BenchKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registration.h"
@@ -29,6 +28,7 @@
 #include "game/neighbour/AISensor.h"
 #include "game/neighbour/NeighborPrototypeBehaviour.h"
 #include "game/neighbour/WaypointContainer.h"
+#include "tests/kit/LevelKit.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ constexpr int kColliders = 200;
 constexpr int kSeenLayer = 8;
 constexpr int kWallLayer = 7;
 
-using bench::RefTo;
-using bench::Set;
+using kit::RefTo;
+using kit::SetField;
 
 class Runner : public EntityBehaviour {
     HS_OBJECT(Runner, EntityBehaviour)
@@ -50,8 +50,8 @@ void BM_SensorScan(benchmark::State& state) {
     engine::RandomGenerator random(7);
     engine::GameObject* eye = engine::GameObject::Create("Eye");
     auto* sensor = eye->AddComponent<New_Logic::Entity::AI::AISensor>();
-    Set(sensor, "scanLayers", 1 << kSeenLayer);
-    Set(sensor, "occlusionLayers", 1 << kWallLayer);
+    SetField(sensor, "scanLayers", 1 << kSeenLayer);
+    SetField(sensor, "occlusionLayers", 1 << kWallLayer);
     // Everything within the 10 m reach, all round the sensor, at heights inside and outside
     // the band; walls across part of the cone.
     for (int i = 0; i < kColliders; ++i) {
@@ -98,7 +98,9 @@ struct ChaseLevel {
         using engine::GameObject;
         auto* recorder = GameObject::CreateIn(scene, "Recorder")
                              ->AddComponent<Quillfence::Environment::BreakableRecorder>();
-        bench::BuildLevelController(scene, bench::BuildLevelScreens(scene), recorder, onGameStart);
+        const kit::LevelScreens screens = kit::BuildLevelScreens(scene);
+        kit::BuildLevelController(scene, screens.ui, screens.final.finalUI, recorder,
+                                  {.onGameStart = &onGameStart});
 
         GameObject* floor = GameObject::CreateIn(scene, "Floor");
         floor->transform()->SetPosition({0, -0.5f, 0});
@@ -112,7 +114,7 @@ struct ChaseLevel {
         }
         auto* surface =
             GameObject::CreateIn(scene, "NavMesh")->AddComponent<engine::NavMeshSurface>();
-        Set(surface, "bakeOnLoad", true);
+        SetField(surface, "bakeOnLoad", true);
 
         GameObject* route = GameObject::CreateIn(scene, "Route");
         for (int i = 0; i < 4; ++i) {
@@ -124,16 +126,16 @@ struct ChaseLevel {
 
         GameObject* npc = GameObject::CreateIn(scene, "Neighbour");
         sensor = npc->AddComponent<New_Logic::Entity::AI::AISensor>();
-        Set(sensor, "scanLayers", 1 << kSeenLayer);
-        Set(sensor, "distance", 60.0f);
-        Set(sensor, "angle", 180.0f);
-        Set(sensor, "height", 3.0f);
+        SetField(sensor, "scanLayers", 1 << kSeenLayer);
+        SetField(sensor, "distance", 60.0f);
+        SetField(sensor, "angle", 180.0f);
+        SetField(sensor, "height", 3.0f);
         agent = npc->AddComponent<engine::NavMeshAgent>();
         neighbour = npc->AddComponent<New_Logic::Entity::AI::NeighborPrototypeBehaviour>();
-        Set(neighbour, "_waypointContainer", RefTo(container));
-        Set(neighbour, "_followDelay", 0.0f);
+        SetField(neighbour, "_waypointContainer", RefTo(container));
+        SetField(neighbour, "_followDelay", 0.0f);
         // He never quite catches the runner: the chase goes on.
-        Set(neighbour, "_attackRange", 0.0f);
+        SetField(neighbour, "_attackRange", 0.0f);
 
         runner = GameObject::CreateIn(scene, "Player");
         runner->SetLayer(kSeenLayer);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchKit.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -28,14 +27,15 @@
 #include "game/level/ResourceManager.h"
 #include "game/level/SoundList.h"
 #include "game/ui/RewardView.h"
+#include "tests/kit/LevelKit.h"
 
 namespace {
 
 constexpr int kBreakables = 200;
 constexpr float kDt = 1.0f / 60.0f;
 
-using bench::RefTo;
-using bench::Set;
+using kit::RefTo;
+using kit::SetField;
 
 // Hits every breakable once, in one frame tick, when armed.
 class Smasher : public engine::Behaviour {
@@ -74,9 +74,7 @@ struct Assets {
 // kBreakables counted breakables.
 void BuildLevel(Assets& assets, engine::Scene& scene) {
     using engine::GameObject;
-    const bench::LevelScreens screens = bench::BuildLevelScreens(scene);
-    screens.win->SetActive(false);
-    screens.lose->SetActive(false);
+    const kit::LevelScreens screens = kit::BuildLevelScreens(scene);
 
     GameObject* label = GameObject::CreateIn(scene, "RewardLabel");
     label->AddComponent<RewardView>();
@@ -95,14 +93,14 @@ void BuildLevel(Assets& assets, engine::Scene& scene) {
         cut->SetActive(false);
         go->AddComponent<EntityStats>();
         auto* breakable = go->AddComponent<BreakableObject>();
-        Set(breakable, "_standartModel", RefTo(intact));
-        Set(breakable, "_cuttedModel", RefTo(cut));
-        Set(breakable, "_audioType", i % 3);
+        SetField(breakable, "_standartModel", RefTo(intact));
+        SetField(breakable, "_cuttedModel", RefTo(cut));
+        SetField(breakable, "_audioType", i % 3);
         go->AddComponent<engine::AudioSource>()->SetPlayOnAwake(false);
     }
 
-    const bench::LevelController controller =
-        bench::BuildLevelController(scene, screens, recorder, assets.onGameStart);
+    const kit::LevelController controller = kit::BuildLevelController(
+        scene, screens.ui, screens.final.finalUI, recorder, {.onGameStart = &assets.onGameStart});
     controller.sounds->Win = assets.clip.get();
     controller.sounds->Lose = assets.clip.get();
     controller.environment->AddComponent<Smasher>();

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/BenchKit.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
@@ -27,14 +26,15 @@
 #include "game/player/BaseballBat.h"
 #include "game/player/FurnitureBreaker.h"
 #include "game/player/ManagerAnimation.h"
+#include "tests/kit/LevelKit.h"
 
 namespace {
 
 constexpr int kBreakables = 100;
 constexpr float kStep = 0.02f;
 
-using bench::RefTo;
-using bench::Set;
+using kit::RefTo;
+using kit::SetField;
 
 // A level controller with what its first frame needs, a bat player at the origin and the
 // breakables on a spiral within 3.5 m of him.
@@ -70,11 +70,12 @@ struct BreakerBench {
 
     void BuildLevel(engine::Scene& scene) {
         using engine::GameObject;
-        const bench::LevelScreens screens = bench::BuildLevelScreens(scene);
+        const kit::LevelScreens screens = kit::BuildLevelScreens(scene);
         auto* recorder = GameObject::CreateIn(scene, "Recorder")
                              ->AddComponent<Quillfence::Environment::BreakableRecorder>();
-        SoundList* sounds =
-            bench::BuildLevelController(scene, screens, recorder, onGameStart).sounds;
+        SoundList* sounds = kit::BuildLevelController(scene, screens.ui, screens.final.finalUI,
+                                                      recorder, {.onGameStart = &onGameStart})
+                                .sounds;
         sounds->Win = sounds->Lose = sounds->BaseballBat = clip.get();
     }
 
@@ -90,7 +91,7 @@ struct BreakerBench {
         auto* animator = model->AddComponent<engine::Animator>();
         animator->SetController(controller.get());
         auto* animation = player->AddComponent<ManagerAnimation>();
-        Set(animation, "_animator", RefTo(animator));
+        SetField(animation, "_animator", RefTo(animator));
         GameObject* point = GameObject::CreateIn(scene, "AttackPoint", player->transform());
         point->transform()->SetLocalPosition({0.0f, 0.9f, 0.75f});
         GameObject* bat = GameObject::CreateIn(scene, "Bat", player->transform());
@@ -98,10 +99,10 @@ struct BreakerBench {
         auto* batSound = player->AddComponent<engine::AudioSource>();
         batSound->SetPlayOnAwake(false);
         breaker = player->AddComponent<Quillfence::PlayerBehaviour::FurnitureBreaker>();
-        Set(breaker, "_breakableMask", 1 << 6);
-        Set(breaker, "_pointAttack", RefTo(point));
-        Set(breaker, "_weapon", RefTo(bat->AddComponent<BaseballBat>()));
-        Set(breaker, "_audioSource", RefTo(batSound));
+        SetField(breaker, "_breakableMask", 1 << 6);
+        SetField(breaker, "_pointAttack", RefTo(point));
+        SetField(breaker, "_weapon", RefTo(bat->AddComponent<BaseballBat>()));
+        SetField(breaker, "_audioSource", RefTo(batSound));
     }
 
     engine::LogCapture quiet;

@@ -6,6 +6,7 @@
 #include "app/bot/HouseRoutes.h"
 #include "app/bot/Planar.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshPath.h"
@@ -73,7 +74,7 @@ bool AgentForecast::Sees(const Pose& pose, const Vector3& p) const {
     if (distance > sightDistance_ + settings_.eyeMargin)
         return false;
     const float cosine = Vector3::Dot(d / std::max(distance, 1e-4f), pose.forward);
-    const float half = (sightAngle_ + kConeMargin) * 0.01745329f;
+    const float half = (sightAngle_ + kConeMargin) * engine::Mathf::Deg2Rad;
     if (cosine < std::cos(std::min(half, 3.1f)))
         return false;
     // Walls block his sensor: along the floor, they stop a slide from him to the player.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registration.h"
 #include "engine/render/Renderer.h"
+#include "game/level/MissingReference.h"
 
 HS_DEFINE(LayerTest, "LayerTest") {
     c.Field("sortingLayerName", &LayerTest::sortingLayerName)
@@ -12,8 +13,10 @@ void LayerTest::Awake() {
     if (sortingLayerName.empty())
         return;
     engine::Renderer* renderer = GetComponent<engine::Renderer>();
-    if (renderer == nullptr)
-        throw engine::NullReferenceError("LayerTest: no renderer on its object");
+    if (renderer == nullptr) {
+        MissingReference::Companion(*this, "Renderer");
+        return;
+    }
     renderer->SetSortingLayerName(sortingLayerName);
     renderer->SetSortingOrder(orderInLayer);
 }

@@ -13,6 +13,7 @@
 #include "game/camera/PlayerCamera.h"
 #include "game/destruction/BreakableRecorder.h"
 #include "game/level/GameEvent.h"
+#include "game/level/MissingReference.h"
 #include "game/level/ResourceManager.h"
 #include "game/level/SoundList.h"
 #include "game/neighbour/EnemyEye.h"
@@ -119,9 +120,8 @@ void Level::Start() {
     engine::PlayerStore::Checkpoint();
     // Content that forgets the jingle wiring gets a silent level, not a crash.
     if (!_levelAudio || !_levelSoundList) {
-        engine::Log::Error("Level on '" + gameObject()->name() +
-                           "': " + (_levelAudio ? "_levelSoundList" : "_levelAudio") +
-                           " is not set; the win and lose jingles stay silent");
+        MissingReference::Field(*this, _levelAudio ? "_levelSoundList" : "_levelAudio",
+                                "the win and lose jingles stay silent");
     } else {
         _audioController = std::make_unique<AudioController>(_levelAudio.get());
     }

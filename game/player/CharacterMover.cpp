@@ -6,7 +6,9 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/level/GameLayers.h"
 #include "game/level/Level.h"
+#include "game/level/MissingReference.h"
 #include "game/player/ManagerAnimation.h"
 
 namespace Quillfence::PlayerBehaviour {
@@ -28,7 +30,7 @@ void CharacterMover::Start() {
 }
 
 void CharacterMover::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
-    if (hit.gameObject() != nullptr && hit.gameObject()->CompareTag("Finish")) {
+    if (hit.gameObject() != nullptr && hit.gameObject()->CompareTag(GameTags::Finish)) {
         Die(hit.transform()->position());
     }
     engine::Rigidbody* body = hit.rigidbody();
@@ -51,7 +53,7 @@ void CharacterMover::OnCollisionStay(const engine::Collision& collision) {
 }
 
 void CharacterMover::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag("Finish")) {
+    if (other.CompareTag(GameTags::Finish)) {
         Die(other.transform()->position());
     }
 }
@@ -63,7 +65,8 @@ void CharacterMover::Die(const engine::Vector3& weaponPosition) {
     }
     engine::Collider* own = GetComponent<engine::Collider>();
     if (own == nullptr) {
-        throw engine::NullReferenceError("'" + gameObject()->name() + "' has no collider");
+        MissingReference::Companion(*this, "Collider", "he can't die");
+        return;
     }
     own->SetTrigger(true);
     _managerAnimation->Die(weaponPosition);

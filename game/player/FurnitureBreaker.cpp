@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/level/Level.h"
+#include "game/level/MissingReference.h"
 #include "game/level/SoundList.h"
 #include "game/player/ManagerAnimation.h"
 #include "game/player/Weapon.h"
@@ -35,12 +36,15 @@ float PlanarDistance(const engine::Vector3& a, const engine::Vector3& b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-const SoundList& LevelSounds() {
-    const SoundList* sounds = GameMeta::Level::CurrentLevel->GetSoundList();
+// The bat's swing sound, or null when the level has no sound list.
+engine::AudioClip* BatSound() {
+    GameMeta::Level& level = *GameMeta::Level::CurrentLevel;
+    const SoundList* sounds = level.GetSoundList();
     if (sounds == nullptr) {
-        throw engine::NullReferenceError("the level has no sound list");
+        MissingReference::Field(level, "_levelSoundList", "the bat swings silently");
+        return nullptr;
     }
-    return *sounds;
+    return sounds->BaseballBat.get();
 }
 
 }  // namespace
@@ -56,7 +60,7 @@ void FurnitureBreaker::Start() {
         _abort = true;
         StopSoundBat();
     });
-    _audioSource->SetClip(LevelSounds().BaseballBat.get());
+    _audioSource->SetClip(BatSound());
 }
 
 void FurnitureBreaker::FixedUpdate() {
@@ -119,7 +123,8 @@ engine::Task FurnitureBreaker::PlaySoundBat() {
         co_return;
     }
     isPlayingSound = true;
-    _audioSource->PlayOneShot(LevelSounds().BaseballBat.get());
+    if (engine::AudioClip* swing = BatSound())
+        _audioSource->PlayOneShot(swing);
     co_await engine::Delay(kBatSoundWindowMs, *this);
     isPlayingSound = false;
 }

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/level/Level.h"
+#include "game/level/MissingReference.h"
 #include "game/level/SoundList.h"
 
 HS_DEFINE(Gun, "Gun") {
@@ -27,10 +28,10 @@ void Gun::Start() {
     Quillfence::GameMeta::Level& level = *Quillfence::GameMeta::Level::CurrentLevel;
     level.GameOverEvent.Add(this, [this](engine::Transform*) { _isDie = true; });
     const SoundList* sounds = level.GetSoundList();
-    if (sounds == nullptr) {
-        throw engine::NullReferenceError("the level has no sound list");
-    }
-    _audio->SetClip(sounds->Shoot_AK_Minigun.get());
+    if (sounds == nullptr)
+        MissingReference::Field(level, "_levelSoundList", "the rifle shoots silently");
+    else
+        _audio->SetClip(sounds->Shoot_AK_Minigun.get());
     _audio->SetLoop(false);
 }
 

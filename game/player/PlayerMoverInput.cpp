@@ -5,6 +5,7 @@
 #include "engine/storage/PlayerStore.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/level/Level.h"
+#include "game/level/MissingReference.h"
 #include "game/services/AnalyticsEventsHandler.h"
 #include "game/ui/FinalUI.h"
 
@@ -46,9 +47,10 @@ void PlayerMoverInput::FixedUpdate() {
     if (startmove) {
         return;
     }
-    UIHandling::FinalUI* finalUI = _Level->GetComponent<UIHandling::FinalUI>();
+    UIHandling::FinalUI* finalUI = _Level ? _Level->GetComponent<UIHandling::FinalUI>() : nullptr;
     if (finalUI == nullptr) {
-        throw engine::NullReferenceError("'" + _Level->name() + "' has no FinalUI");
+        MissingReference::Field(*this, "_Level", "its object has no FinalUI");
+        return;
     }
     finalUI->levelGo = true;
     startmove = true;

@@ -8,12 +8,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registration.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/BehaviourExtensions.h"
+#include "game/level/GameLayers.h"
 #include "game/level/Level.h"
+#include "game/level/MissingReference.h"
 #include "game/level/SoundList.h"
 #include "game/level/StringExtensions.h"
 #include "game/player/CharacterMoverLogic.h"
@@ -31,7 +34,6 @@ namespace {
 using Level = Quillfence::GameMeta::Level;
 using engine::RigidbodyConstraints;
 
-constexpr float kRadToDeg = 57.29578f;
 // Seconds a turn toward a new heading takes.
 constexpr float kTurnTime = 0.4f;
 // Seconds between two passes of the speed factor.
@@ -45,12 +47,12 @@ constexpr float kFullBlendSpeed = 3.5f;
 // Downhill on stairs the vertical speed is scaled by this.
 constexpr float kStairsDownFactor = 0.8f;
 
-const SoundList& LevelSounds() {
-    const SoundList* sounds = Level::CurrentLevel->GetSoundList();
-    if (sounds == nullptr) {
-        throw engine::NullReferenceError("the level has no sound list");
-    }
-    return *sounds;
+const SoundList* LevelSounds() {
+    Level& level = *Level::CurrentLevel;
+    const SoundList* sounds = level.GetSoundList();
+    if (sounds == nullptr)
+        MissingReference::Field(level, "_levelSoundList", "the rifle player walks silently");
+    return sounds;
 }
 
 }  // namespace
@@ -59,8 +61,8 @@ const SoundList& LevelSounds() {
 
 ShootCharacterMover::AudioController::AudioController(engine::AudioSource* audio)
     : FootstepAudio(audio) {
-    const SoundList& sounds = LevelSounds();
-    SetClips(sounds.Steps, sounds.StepsOnStairs);
+    if (const SoundList* sounds = LevelSounds())
+        SetClips(sounds->Steps, sounds->StepsOnStairs);
 }
 
 // ---- mover ----
@@ -129,7 +131,7 @@ void ShootCharacterMover::Move(engine::Vector2 worldDirection) {
         engine::Time::deltaTime());
 
     if (m > 0.0f) {
-        const float yaw = std::atan2(w.x, w.y) * kRadToDeg;
+        const float yaw = std::atan2(w.x, w.y) * engine::Mathf::Rad2Deg;
         engine::DORotate(*transform(), {0.0f, yaw, 0.0f}, kTurnTime);
     }
 
@@ -204,7 +206,7 @@ engine::Routine ShootCharacterMover::LerpToMinSpeed() {
 }
 
 void ShootCharacterMover::OnCollisionEnter(const engine::Collision& collision) {
-    if (collision.collider && collision.collider->CompareTag("Flor")) {
+    if (collision.collider && collision.collider->CompareTag(GameTags::Floor)) {
         _onFloorMoveMode = true;
     }
 }
@@ -216,21 +218,21 @@ void ShootCharacterMover::OnCollisionStay(const engine::Collision& collision) {
 }
 
 void ShootCharacterMover::OnCollisionExit(const engine::Collision& collision) {
-    if (collision.collider && collision.collider->CompareTag("Flor")) {
+    if (collision.collider && collision.collider->CompareTag(GameTags::Floor)) {
         _onFloorMoveMode = false;
     }
 }
 
 void ShootCharacterMover::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag("Stairs")) {
+    if (other.CompareTag(GameTags::Stairs)) {
         _onStairMoveMode = true;
-    } else if (other.CompareTag("Finish")) {
+    } else if (other.CompareTag(GameTags::Finish)) {
         Die(other);
     }
 }
 
 void ShootCharacterMover::OnTriggerExit(engine::Collider& other) {
-    if (other.CompareTag("Stairs")) {
+    if (other.CompareTag(GameTags::Stairs)) {
         _onStairMoveMode = false;
     }
 }
@@ -242,7 +244,8 @@ void ShootCharacterMover::Die(engine::Collider& weapon) {
     }
     engine::Collider* own = GetComponent<engine::Collider>();
     if (own == nullptr) {
-        throw engine::NullReferenceError("'" + gameObject()->name() + "' has no collider");
+        MissingReference::Companion(*this, "Collider", "he can't die");
+        return;
     }
     own->SetTrigger(true);
     _managerAnimation->Die(weapon.transform()->position());

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registration.h"
 #include "game/effects/AlphaEmersionFX.h"
+#include "game/level/MissingReference.h"
 
 HS_DEFINE(RewardView, "RewardView") {
     c.Method("UpdateView", &RewardView::UpdateView);
@@ -15,9 +16,9 @@ void RewardView::Awake() {
     _fx.Reset(GetComponentInParent<New_Logic::Tweens::AlphaEmersionFX>());
     // A label without them still lets the hit count; say once what the prefab lacks.
     if (!_amountLbl)
-        engine::Log::Info("RewardView on '" + gameObject()->name() + "': no TextMesh");
+        MissingReference::Companion(*this, "TextMesh");
     if (!_fx)
-        engine::Log::Info("RewardView on '" + gameObject()->name() + "': no AlphaEmersionFX");
+        MissingReference::Companion(*this, "AlphaEmersionFX", "looked for up its parents too");
 }
 
 void RewardView::UpdateView(int32_t damage) {

@@ -14,6 +14,7 @@
 #include "game/destruction/BreakableRecorder.h"
 #include "game/level/Initializator.h"
 #include "game/level/Level.h"
+#include "game/level/MissingReference.h"
 #include "game/level/ResourceManager.h"
 #include "game/level/SoundList.h"
 #include "game/level/StringExtensions.h"
@@ -128,37 +129,28 @@ void UI::Start() {
 }
 
 void UI::WarnUnsetParts() const {
-    std::string missing;
-    auto check = [&missing](bool set, const char* name) {
-        if (set)
-            return;
-        missing += missing.empty() ? "" : ", ";
-        missing += name;
-    };
-    check(static_cast<bool>(canvas), "its Canvas");
-    check(static_cast<bool>(_slider), "_slider");
-    check(static_cast<bool>(_textValue), "_textValue");
-    check(static_cast<bool>(_audio), "_audio");
-    check(static_cast<bool>(_startShooterMode), "_startShooterMode");
-    check(static_cast<bool>(_reload), "_reload");
-    check(static_cast<bool>(skipLevelBut), "skipLevelBut");
-    for (size_t i = 0; i < 4; ++i) {
-        if (RewardPart(i) == nullptr)
-            check(false, kRewardPartNames[i]);
-    }
-    check(static_cast<bool>(Kalash), "Kalash");
-    check(static_cast<bool>(_shooterPanel), "_shooterPanel");
-    check(static_cast<bool>(_rewardedImage), "_rewardedImage");
-    check(static_cast<bool>(_message), "_message");
-    check(static_cast<bool>(_boosterBtn), "_boosterBtn");
-    check(static_cast<bool>(_loadingScreen), "_loadingScreen");
-    check(static_cast<bool>(_loadingScreenProgressBar), "_loadingScreenProgressBar");
-    check(static_cast<bool>(_debugRewardedLbl), "_debugRewardedLbl");
     // A HUD with a missing part still counts progress and loads levels; the parts it lacks
     // do nothing.
-    if (!missing.empty()) {
-        engine::Log::Info("UI on '" + gameObject()->name() + "' lacks " + missing);
+    if (!canvas)
+        MissingReference::Companion(*this, "Canvas");
+    MissingReference::Check(*this, _slider, "_slider");
+    MissingReference::Check(*this, _textValue, "_textValue");
+    MissingReference::Check(*this, _audio, "_audio");
+    MissingReference::Check(*this, _startShooterMode, "_startShooterMode");
+    MissingReference::Check(*this, _reload, "_reload");
+    MissingReference::Check(*this, skipLevelBut, "skipLevelBut");
+    for (size_t i = 0; i < 4; ++i) {
+        if (RewardPart(i) == nullptr)
+            MissingReference::Field(*this, kRewardPartNames[i]);
     }
+    MissingReference::Check(*this, Kalash, "Kalash");
+    MissingReference::Check(*this, _shooterPanel, "_shooterPanel");
+    MissingReference::Check(*this, _rewardedImage, "_rewardedImage");
+    MissingReference::Check(*this, _message, "_message");
+    MissingReference::Check(*this, _boosterBtn, "_boosterBtn");
+    MissingReference::Check(*this, _loadingScreen, "_loadingScreen");
+    MissingReference::Check(*this, _loadingScreenProgressBar, "_loadingScreenProgressBar");
+    MissingReference::Check(*this, _debugRewardedLbl, "_debugRewardedLbl");
 }
 
 void UI::FixedUpdate() {

@@ -128,12 +128,15 @@ TEST(CheatTest, TheDebugPanelJumpsToTheTypedLevelInDebugBuildsOnly) {
         auto& pointer = input.Use<engine::ScriptedPointer>();
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
         engine::AssetDatabase::SetDefaultRoot(std::filesystem::path(HS_SOURCE_DIR) / "assets");
+        world.rt.Step(LevelWorld::kDt);
+        const size_t hudTargets = engine::UiSystem::Get().raycastTargets().size();
         engine::GameObject* panel = engine::Object::Instantiate(
             engine::AssetDatabase::Current().LoadPrefab("prefabs/ui/CheatPanel.json"));
         world.rt.Step(LevelWorld::kDt);
         if (!debugBuild) {
             EXPECT_FALSE(panel->activeSelf());
-            EXPECT_EQ(engine::UiSystem::Get().raycastTargets().size(), 0u);
+            EXPECT_EQ(engine::UiSystem::Get().raycastTargets().size(), hudTargets)
+                << "the panel adds no target";
             continue;
         }
         auto centreOf = [&](const char* name) {

@@ -30,8 +30,10 @@
 #include "engine/storage/ScopedPlayerStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMesh.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/destruction/BreakableRecorder.h"
+#include "game/effects/AlphaEmersionFX.h"
 #include "game/level/GameEvent.h"
 #include "game/level/Initializator.h"
 #include "game/level/Level.h"
@@ -49,6 +51,7 @@
 #include "game/ui/RewardView.h"
 #include "game/ui/UI.h"
 #include "tests/game/DesignerFields.h"
+#include "tests/kit/LevelKit.h"
 
 namespace hs_test {
 
@@ -114,21 +117,8 @@ public:
         AdsTimer::Finished = false;
         Initializator::noKalash = false;
         engine::Pointer::Reset();
-        std::vector<std::string> paths{"scenes/Boot.json"};
-        for (int i = 1; i <= kLevels; ++i) {
-            paths.push_back("scenes/Level" + std::to_string(i) + ".json");
-        }
-        engine::SceneManager::SetBuildList(paths);
-        engine::SceneManager::SetSceneLoader([this](const std::string& path, engine::Scene& s) {
-            const auto& list = engine::SceneManager::buildList();
-            for (size_t i = 0; i < list.size(); ++i) {
-                if (list[i] == path) {
-                    Build(static_cast<int>(i), s);
-                    return;
-                }
-            }
-            throw std::runtime_error("unknown scene " + path);
-        });
+        kit::BuildScenesInCode(kit::LevelBuildList(kLevels),
+                               [this](int index, engine::Scene& s) { Build(index, s); });
 
         for (auto* clip : {&levelWin, &levelLose, &assetWin, &assetLose}) {
             *clip = LongClip();
@@ -242,28 +232,7 @@ private:
     void BuildLevel(int index, engine::Scene& scene) {
         using engine::GameObject;
 
-        GameObject* canvas = GameObject::CreateIn(scene, "UI Canvas");
-        auto* ui = canvas->AddComponent<UI>();
-        auto* finalUI = canvas->AddComponent<Quillfence::UIHandling::FinalUI>();
-        auto* slider = canvas->AddComponent<engine::Animation>();
-        auto child = [&](const char* name) {
-            return GameObject::CreateIn(scene, name, canvas->transform());
-        };
-        ui->_reload = child("Reload")->AddComponent<engine::Button>();
-        SetField(ui, "_message", RefTo(child("Message")->AddComponent<engine::Text>()));
-        SetField(finalUI, "_retryButton", RefTo(child("Retry")->AddComponent<engine::Button>()));
-        SetField(finalUI, "_continueButton",
-                 RefTo(child("Continue")->AddComponent<engine::Button>()));
-        SetField(finalUI, "_winDamageLbl", RefTo(child("WinDamage")->AddComponent<engine::Text>()));
-        SetField(finalUI, "_looseDamageLbl",
-                 RefTo(child("LoseDamage")->AddComponent<engine::Text>()));
-        GameObject* winImage = child("WinImage");
-        GameObject* loseImage = child("LoseImage");
-        winImage->SetActive(false);
-        loseImage->SetActive(false);
-        SetField(finalUI, "_winImage", RefTo(winImage));
-        SetField(finalUI, "_loseImage", RefTo(loseImage));
-        SetField(finalUI, "_sliderAnim", RefTo(slider));
+        const kit::LevelScreens screens = kit::BuildLevelScreens(scene);
 
         auto* overlay = GameObject::CreateIn(scene, "loadImage")->AddComponent<engine::Animation>();
         overlay->SetPlayAutomatically(false);
@@ -274,33 +243,26 @@ private:
         services->AddComponent<RecordingAnalytics>();
         auto* pooler = services->AddComponent<ObjectPooler>();
         GameObject* label = GameObject::CreateIn(scene, "RewardLabel");
+        auto* amount = label->AddComponent<engine::TextMesh>();
+        SetField(label->AddComponent<New_Logic::Tweens::AlphaEmersionFX>(), "_graphic",
+                 RefTo(amount));
         label->AddComponent<RewardView>();
         label->SetActive(false);
         pooler->Pools.emplace_back("Reward", label, 3);
 
-        engine::Object* recorder = nullptr;
+        Quillfence::Environment::BreakableRecorder* recorder = nullptr;
         if (withRecorder) {
             recorder = GameObject::CreateIn(scene, "Recorder")
                            ->AddComponent<Quillfence::Environment::BreakableRecorder>();
         }
 
-        GameObject* environment = GameObject::CreateIn(scene, "Environment");
-        auto* level = environment->AddComponent<Quillfence::GameMeta::Level>();
-        auto* audio = environment->AddComponent<engine::AudioSource>();
-        audio->SetPlayOnAwake(false);
-        auto* sounds = environment->AddComponent<SoundList>();
-        sounds->Win = levelWin.get();
-        sounds->Lose = levelLose.get();
+        const kit::LevelController controller = kit::BuildLevelController(
+            scene, screens.ui, screens.final.finalUI, recorder,
+            {&onGameStart, &onGameEnded, &onGameLoose, withLoopChannel ? &onLevelLoop : nullptr});
+        auto* level = controller.level;
+        controller.sounds->Win = levelWin.get();
+        controller.sounds->Lose = levelLose.get();
         level->LastLevel = index == lastLevelIndex;
-        SetField(level, "_finalUI", RefTo(finalUI));
-        SetField(level, "_mainUi", RefTo(ui));
-        SetField(level, "_recorder", RefTo(recorder));
-        SetField(level, "_levelSoundList", RefTo(sounds));
-        SetField(level, "_levelAudio", RefTo(audio));
-        SetField(level, "_onGameStart", RefTo(&onGameStart));
-        SetField(level, "_onGameEnded", RefTo(&onGameEnded));
-        SetField(level, "_onGameLoose", RefTo(&onGameLoose));
-        SetField(level, "_onLevelLoop", RefTo(withLoopChannel ? &onLevelLoop : nullptr));
         if (withCharacters) {
             AddCharacters(scene, level);
         }

@@ -21,7 +21,7 @@
 #include "game/neighbour/RoomContent.h"
 #include "game/player/PlayerAttackBehaviour.h"
 #include "game/player/PlayerBehaviour.h"
-#include "tests/game/level/ShippedLevel.h"
+#include "tests/kit/ShippedAssets.h"
 
 using New_Logic::Entity::AI::AIState;
 using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
@@ -37,7 +37,7 @@ constexpr float kRing = 65.0f;
 class EntityLevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hs_test::UseShippedLevel("EntityTest");
+        kit::UseShippedLevel("EntityTest");
         engine::SceneManager::LoadScene(1);
         rt.StepFrames(2, kDt);
         pointer = &rt.GetOrAdd<engine::InputSystem>().Use<engine::ScriptedPointer>();

@@ -17,7 +17,7 @@
 #include "game/destruction/MyOutline.h"
 #include "game/level/Level.h"
 #include "game/neighbour/EnemyMoverLogic.h"
-#include "tests/game/level/ShippedLevel.h"
+#include "tests/kit/ShippedAssets.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
     static constexpr float kStep = 0.02f;
 
     void SetUp() override {
-        hs_test::UseShippedLevel("TestLevel");
+        kit::UseShippedLevel("TestLevel");
         engine::SceneManager::LoadScene(1);
         Step(3);
         level = Quillfence::GameMeta::Level::CurrentLevel.get();

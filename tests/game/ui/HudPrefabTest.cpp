@@ -76,7 +76,8 @@ protected:
 };
 
 TEST_F(HudPrefab, LoadsWithEveryPartWiredAndWithoutErrors) {
-    EXPECT_FALSE(log.HasFragment(engine::LogLevel::Info, "lacks")) << "a HUD part is not wired";
+    EXPECT_FALSE(log.HasFragment(engine::LogLevel::Error, "is not set"))
+        << "a HUD part is not wired";
     EXPECT_FALSE(log.HasFragment(engine::LogLevel::Info, "AdsManager: no"));
     EXPECT_FALSE(log.HasFragment(engine::LogLevel::Info, "RewardView on"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -208,16 +209,20 @@ TEST_F(Hud, AHudWithoutItsPartsStillCountsProgress) {
         SetField(ui, "_audio", RefTo(nullptr));
     };
     LevelScene s = world.Open(1);
-    EXPECT_TRUE(world.log.HasFragment(engine::LogLevel::Info,
-                                      "lacks _audio, goReward[0], goReward[1], goReward[2], "
-                                      "goReward[3], Kalash, _boosterBtn"));
+    const char* missing[] = {"_audio",      "goReward[0]", "goReward[1]", "goReward[2]",
+                             "goReward[3]", "Kalash",      "_boosterBtn"};
+    for (const char* field : missing)
+        EXPECT_TRUE(world.log.Has(engine::LogLevel::Error,
+                                  std::string("UI on 'UI Canvas': ") + field + " is not set"))
+            << field;
     s.recorder->OnBroke.Invoke(0.25f);
     EXPECT_EQ(s.percent->text(), "25%");
     s.ui->EnableBoosterAd();
     s.ui->NoThanks();
     s.ui->ShowRewardedBtn();
     world.Step(20);
-    EXPECT_EQ(world.log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(world.log.Count(engine::LogLevel::Error), static_cast<int>(std::size(missing)))
+        << "each part is reported once and nothing else fails";
 }
 
 TEST_F(Hud, RewardLabelsShowTheirAmountAndFadeIn) {
@@ -236,7 +241,8 @@ TEST_F(Hud, RewardLabelsShowTheirAmountAndFadeIn) {
 
     auto* bare = engine::GameObject::Create("Bare")->AddComponent<RewardView>();
     bare->UpdateView(3);
-    EXPECT_TRUE(world.log.HasFragment(engine::LogLevel::Info, "'Bare': no TextMesh"));
+    EXPECT_TRUE(
+        world.log.Has(engine::LogLevel::Error, "RewardView on 'Bare': no TextMesh on its object"));
 }
 
 }  // namespace

@@ -55,6 +55,7 @@
 #include "game/ui/UICounterHandler.h"
 #include "tests/engine/sdk/SdkTestKit.h"
 #include "tests/game/DesignerFields.h"
+#include "tests/kit/LevelKit.h"
 
 namespace hud_test {
 
@@ -103,19 +104,10 @@ public:
         engine::RenderSystem::Get().UseHeadless(1080, 1920);
         engine::SdkServices::Get().UseAdSettings(TestAdSettings());
         engine::SdkServices::Get().UseAnalyticsOutput(std::move(analyticsFile));
-        std::vector<std::string> paths{"scenes/Boot.json"};
-        for (int i = 1; i <= kLevels; ++i)
-            paths.push_back("scenes/Level" + std::to_string(i) + ".json");
-        engine::SceneManager::SetBuildList(paths);
-        engine::SceneManager::SetSceneLoader([this](const std::string& path, engine::Scene& s) {
-            const auto& list = engine::SceneManager::buildList();
-            for (size_t i = 1; i < list.size(); ++i) {
-                if (list[i] == path) {
-                    BuildLevel(static_cast<int>(i), s);
-                    return;
-                }
-            }
-            throw std::runtime_error("unknown scene " + path);
+        kit::BuildScenesInCode(kit::LevelBuildList(kLevels), [this](int index, engine::Scene& s) {
+            if (index == 0)
+                throw std::runtime_error("this world has no boot scene");
+            BuildLevel(index, s);
         });
         engine::SampleBuffer samples;
         samples.frequency = 8000;
@@ -217,109 +209,20 @@ private:
         throw std::logic_error("no object " + std::string(name));
     }
 
-    engine::GameObject* Add(engine::Scene& scene, const char* name, engine::Transform* parent,
-                            bool withRect = true) {
-        engine::GameObject* g = engine::GameObject::CreateIn(scene, name, parent);
-        if (withRect)
-            g->AddComponent<engine::RectTransform>();
-        return g;
-    }
-    engine::Animation* Animated(engine::GameObject* g) {
-        auto* a = g->AddComponent<engine::Animation>();
-        a->SetPlayAutomatically(false);
-        a->SetClip(&animationClip);
-        return a;
-    }
-    engine::Text* Label(engine::Scene& scene, const char* name, engine::Transform* parent) {
-        return Add(scene, name, parent)->AddComponent<engine::Text>();
-    }
-    engine::Button* ButtonNamed(engine::Scene& scene, const char* name, engine::Transform* parent) {
-        engine::GameObject* g = Add(scene, name, parent);
-        g->AddComponent<engine::UiImage>();
-        return g->AddComponent<engine::Button>();
-    }
-
-    void BuildHud(engine::Scene& scene, engine::GameObject* canvas) {
-        using engine::GameObject;
-        engine::Transform* root = canvas->transform();
-        auto* ui = canvas->AddComponent<UI>();
-        GameObject* progress = Add(scene, "Progress", root);
-        auto* slider = progress->AddComponent<engine::Slider>();
-        GameObject* fill = Add(scene, "Fill", progress->transform());
-        fill->AddComponent<engine::UiImage>();
-        SetField(slider, "_fillRect", RefTo(fill->GetComponent<engine::RectTransform>()));
-        SetField(ui, "_slider", RefTo(slider));
-        SetField(ui, "_textValue", RefTo(Label(scene, "Percent", progress->transform())));
-        auto* audio = canvas->AddComponent<engine::AudioSource>();
-        audio->SetPlayOnAwake(false);
-        SetField(ui, "_audio", RefTo(audio));
-        ui->_startShooterMode = ButtonNamed(scene, "StartShooterMode", root);
-        ui->_reload = ButtonNamed(scene, "Reload", root);
-        ui->skipLevelBut = ButtonNamed(scene, "SkipLevel", root);
-        GameObject* panel = Add(scene, "RewardPanel", root);
-        Animated(panel);
-        GameObject* decline = Add(scene, "NoThanks", root);
-        decline->SetActive(false);
-        GameObject* hint = Add(scene, "OfferHint", root);
-        GameObject* rays = Add(scene, "Rays", root);
-        ui->goReward = {panel, decline, hint, rays};
-        GameObject* kalash = GameObject::CreateIn(scene, "Kalash", root);
-        Animated(kalash);
-        ui->Kalash = kalash;
-        SetField(ui, "_shooterPanel", RefTo(Add(scene, "ShooterPanel", root)));
-        GameObject* booster = Add(scene, "Booster", root);
-        booster->GetComponent<engine::RectTransform>()->SetAnchoredPosition({200, 0});
-        SetField(ui, "_rewardedImage", RefTo(booster->AddComponent<engine::UiImage>()));
-        SetField(ui, "_boosterBtn", RefTo(booster->AddComponent<UICounterHandler>()));
-        SetField(ui, "_message", RefTo(Label(scene, "Message", root)));
-        GameObject* damagePanel = Add(scene, "DamagePanel", root);
-        SetField(ui, "_damageLbl", RefTo(Label(scene, "DamageLbl", damagePanel->transform())));
-        SetField(ui, "_damageLayout", RefTo(damagePanel->GetComponent<engine::RectTransform>()));
-        SetField(ui, "_showBooster", showBooster);
-        GameObject* indicator = Add(scene, "Indicator", root);
-        auto* arrow = indicator->AddComponent<UIHandling::TargetIndicator>();
-        SetField(arrow, "_canvasRect", RefTo(canvas->GetComponent<engine::RectTransform>()));
-        SetField(ui, "_furnitureIndicator", RefTo(arrow));
-        GameObject* loading = Add(scene, "LoadingScreen", root);
-        loading->SetActive(false);
-        SetField(ui, "_loadingScreen", RefTo(loading));
-        GameObject* bar = Add(scene, "LoadingBar", loading->transform());
-        SetField(ui, "_loadingScreenProgressBar", RefTo(bar->AddComponent<engine::UiImage>()));
-        SetField(ui, "_debugLevelNameLbl", RefTo(Label(scene, "DebugLevelName", root)));
-        SetField(ui, "_debugRewardedLbl", RefTo(Label(scene, "DebugRewarded", root)));
-    }
-
-    void BuildFinalScreen(engine::Scene& scene, engine::GameObject* canvas) {
-        using engine::GameObject;
-        engine::Transform* root = canvas->transform();
-        auto* finalUI = canvas->AddComponent<Quillfence::UIHandling::FinalUI>();
-        SetField(finalUI, "_retryButton", RefTo(ButtonNamed(scene, "Retry", root)));
-        SetField(finalUI, "_continueButton", RefTo(ButtonNamed(scene, "Continue", root)));
-        GameObject* win = Add(scene, "WinImage", root);
-        GameObject* lose = Add(scene, "LoseImage", root);
-        win->SetActive(false);
-        lose->SetActive(false);
-        SetField(finalUI, "_winImage", RefTo(win));
-        SetField(finalUI, "_loseImage", RefTo(lose));
-        SetField(finalUI, "_sliderAnim", RefTo(Animated(Add(scene, "SliderAnim", root))));
-        SetField(finalUI, "_winDamageLbl", RefTo(Label(scene, "WinDamage", root)));
-        SetField(finalUI, "_looseDamageLbl", RefTo(Label(scene, "LoseDamage", root)));
-    }
-
     void BuildLevel(int index, engine::Scene& scene) {
         using engine::GameObject;
         GameObject* camera = GameObject::CreateIn(scene, "Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<engine::Camera>();
 
-        GameObject* canvas = Add(scene, "UI Canvas", nullptr);
-        canvas->AddComponent<engine::Canvas>();
-        BuildHud(scene, canvas);
-        BuildFinalScreen(scene, canvas);
+        const kit::LevelScreens screens =
+            kit::BuildLevelScreens(scene, &animationClip, showBooster);
+        const kit::FinalScreen& screen = screens.final;
+        engine::GameObject* canvas = screens.canvas;
 
         auto* recorder = GameObject::CreateIn(scene, "Recorder")
                              ->AddComponent<Quillfence::Environment::BreakableRecorder>();
-        Animated(GameObject::CreateIn(scene, "loadImage"));
+        kit::Animated(GameObject::CreateIn(scene, "loadImage"), &animationClip);
 
         GameObject* services = GameObject::CreateIn(scene, "Services");
         auto* ads = services->AddComponent<AdsManager>();
@@ -331,21 +234,14 @@ private:
         timer->SetTag("Timer");
         timer->AddComponent<AdsTimer>();
 
-        GameObject* environment = GameObject::CreateIn(scene, "Environment");
-        auto* level = environment->AddComponent<Quillfence::GameMeta::Level>();
-        auto* audio = environment->AddComponent<engine::AudioSource>();
-        audio->SetPlayOnAwake(false);
-        auto* sounds = environment->AddComponent<SoundList>();
-        sounds->Win = clip.get();
-        sounds->Lose = clip.get();
-        sounds->Select_AK_Minigun = clip.get();
+        const kit::LevelController controller =
+            kit::BuildLevelController(scene, canvas->GetComponent<UI>(), screen.finalUI, recorder,
+                                      {.onGameStart = &onGameStart});
+        auto* level = controller.level;
+        controller.sounds->Win = clip.get();
+        controller.sounds->Lose = clip.get();
+        controller.sounds->Select_AK_Minigun = clip.get();
         level->LastLevel = index == kLevels;
-        SetField(level, "_finalUI", RefTo(canvas->GetComponent<Quillfence::UIHandling::FinalUI>()));
-        SetField(level, "_mainUi", RefTo(canvas->GetComponent<UI>()));
-        SetField(level, "_recorder", RefTo(recorder));
-        SetField(level, "_levelSoundList", RefTo(sounds));
-        SetField(level, "_levelAudio", RefTo(audio));
-        SetField(level, "_onGameStart", RefTo(&onGameStart));
         if (withRiflePlayer) {
             GameObject* shooter = GameObject::CreateIn(scene, "Shoot Player");
             shooter->SetActive(false);

@@ -12,7 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "tests/game/level/ShippedLevel.h"
+#include "tests/kit/ShippedAssets.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(ScreenLayers, ScreensStackInTheOrderTheyOpenOnAShippedHouse) {
     engine::Runtime rt;
     engine::ScopedPlayerStore store;
     engine::RenderSystem::Get().UseHeadless(1080, 1920);
-    hs_test::UseShippedLevel("Level5");
+    kit::UseShippedLevel("Level5");
     engine::SceneManager::LoadScene(1);
     rt.StepFrames(2, 1.0f / 30.0f);
     engine::GameObject* hide = Named("Hide");

@@ -17,7 +17,7 @@
 #include "game/level/HouseTries.h"
 #include "game/ui/FinalUI.h"
 #include "game/ui/WinConfetti.h"
-#include "tests/game/level/ShippedLevel.h"
+#include "tests/kit/ShippedAssets.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override {
         engine::RenderSystem::Get().UseHeadless(1080, 1920);
-        hs_test::UseShippedLevel("Level1");
+        kit::UseShippedLevel("Level1");
     }
     void TearDown() override { engine::SceneManager::SetSceneLoader({}); }
 

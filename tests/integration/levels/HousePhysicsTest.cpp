@@ -32,7 +32,7 @@
 #include "game/player/Bullet.h"
 #include "game/player/FurnitureShooter.h"
 #include "game/player/PlayerMoverInput.h"
-#include "tests/integration/kit/ShippedContent.h"
+#include "tests/kit/ShippedContent.h"
 
 namespace fs = std::filesystem;
 using engine::Vector2;

@@ -51,7 +51,7 @@
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 #include "game/player/Projectile.h"
-#include "tests/integration/kit/ShippedContent.h"
+#include "tests/kit/ShippedContent.h"
 
 namespace fs = std::filesystem;
 using engine::Vector3;

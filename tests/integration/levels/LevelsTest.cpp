@@ -46,7 +46,7 @@
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 #include "tests/engine/sdk/SdkTestKit.h"
-#include "tests/integration/kit/ShippedContent.h"
+#include "tests/kit/ShippedContent.h"
 
 namespace fs = std::filesystem;
 using engine::Vector2;

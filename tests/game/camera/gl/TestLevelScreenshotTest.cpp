@@ -17,7 +17,7 @@
 #include "engine/storage/ScopedPlayerStore.h"
 #include "game/destruction/MyOutline.h"
 #include "tests/engine/render/gl/HiddenWindow.h"
-#include "tests/game/level/ShippedLevel.h"
+#include "tests/kit/ShippedAssets.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,7 @@ TEST(TestLevelScreenshotTest, FurnitureOutlinesShowThroughTheRoom) {
         engine::LogCapture log;
         auto& render = rt.GetOrAdd<engine::RenderSystem>();
         render.UseWindow(*window);
-        hs_test::UseShippedLevel("TestLevel");
+        kit::UseShippedLevel("TestLevel");
         engine::SceneManager::LoadScene(1);
         rt.StepFrames(3, 0.02f);
 

@@ -1,18 +1,12 @@
 // The shipped build list and assets, installed for a headless world in the test process.
 #pragma once
 
-#include <filesystem>
-
 #include "app/BuildList.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/SceneManager.h"
+#include "tests/kit/ShippedAssets.h"
 
 namespace kit {
-
-inline const std::filesystem::path& ShippedAssets() {
-    static const std::filesystem::path assets = std::filesystem::path(HS_SOURCE_DIR) / "assets";
-    return assets;
-}
 
 /// While it lives, scenes load by build index from the shipped build list and assets. Hold it
 /// after the runtime that plays them (made after it, gone before it).
