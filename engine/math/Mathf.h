@@ -13,12 +13,13 @@ struct Mathf {
     Mathf() = delete;
 
     static constexpr float PI = 3.14159265358979323846f;
-    static constexpr float Deg2Rad = PI / 180.0f;
-    static constexpr float Rad2Deg = 180.0f / PI;
-    // The same in double, for conversions that are computed in double.
+    // The factors in double, for conversions that are computed in double.
     static constexpr double PIDouble = std::numbers::pi;
     static constexpr double Deg2RadDouble = PIDouble / 180.0;
     static constexpr double Rad2DegDouble = 180.0 / PIDouble;
+    // Rounded from the exact factors: 180 / PI in float is one step short of 180/pi.
+    static constexpr float Deg2Rad = static_cast<float>(Deg2RadDouble);
+    static constexpr float Rad2Deg = static_cast<float>(Rad2DegDouble);
     // Smallest positive float; `x > Epsilon` means "not exactly zero".
     static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
     static constexpr float Infinity = std::numeric_limits<float>::infinity();

@@ -8,7 +8,6 @@
 #include "engine/physics/detail/PhysicsSpace.h"
 
 namespace engine {
-
 HS_DEFINE(Rigidbody, "Rigidbody") {
     c.Field("mass", &Rigidbody::mass_)
         .Field("drag", &Rigidbody::drag_)
@@ -89,12 +88,12 @@ void Rigidbody::SetVelocity(const Vector3& v) {
 
 Vector3 Rigidbody::angularVelocity() const {
     const PhysicsWorld* w = world();
-    return w != nullptr ? w->angularVelocity(id_) * Mathf::Rad2Deg : Vector3::zero;
+    return w != nullptr ? w->angularVelocity(id_) : Vector3::zero;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& degreesPerSecond) {
     if (PhysicsWorld* w = world())
-        w->SetAngularVelocity(id_, degreesPerSecond * Mathf::Deg2Rad);
+        w->SetAngularVelocity(id_, degreesPerSecond);
 }
 
 Vector3 Rigidbody::position() const {
