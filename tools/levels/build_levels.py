@@ -1176,13 +1176,15 @@ def furniture_prefab(name, spec, seed):
         tilt = [((rng >> s) % 13 - 6) * 1.2 for s in (3, 9, 15)]
         nudge = [((rng >> s) % 7 - 3) * 0.012 for s in (5, 11)]
         pid = "piece%d" % index
+        # A piece weighs 2 kg at least: a lighter one, blown up by the hit beside a wall, rose
+        # over it and landed on the lawn.
         cut.append({"id": pid, "name": pname,
                     "transform": {"position": [r(ppos[0] + nudge[0]), ppos[1], r(ppos[2] + nudge[1])],
                                   "rotation": [r(prot[0] + tilt[0]), r(prot[1] + tilt[1]), r(prot[2] + tilt[2])],
                                   "scale": psize},
                     "components": [{"type": "BoxCollider"},
                                    {"type": "Rigidbody", "fields": {"isKinematic": True,
-                                                                     "mass": r(max(1.0, psize[0] * psize[1] * psize[2] * 40))}}]
+                                                                     "mass": r(max(2.0, psize[0] * psize[1] * psize[2] * 40))}}]
                     + part_renderer(kind, pmat)})
         groups.setdefault(pmat, []).append(pid)
     breakers = []

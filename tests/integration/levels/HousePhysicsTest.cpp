@@ -1,13 +1,14 @@
 // The feel of moving through the shipped houses, played through the pointer: a walk into a
-// wall slides along it, a run up the stairs beside the rail does not stick, and the bot's run
-// over the ten houses leaves no debris resting outside a house and sends no bullet through a
-// wall.
+// wall slides along it, a run up the stairs beside the rail does not stick, and the bot's play
+// of each house sends no debris out of it and no bullet through a wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -171,10 +172,12 @@ TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
     }
 }
 
-// Plays each house with the rifle, as when its tile was chosen, and watches for shots that
-// cross a wall between two frames.
+// Watches for shots that cross a wall between two frames; with `rifle` it swaps the rifle in a
+// second into each try, as when its tile was chosen.
 class ShotWatch {
 public:
+    explicit ShotWatch(bool rifle) : rifle_(rifle) {}
+
     void Frame(int frame) {
         Level* level = Level::CurrentLevel.get();
         if (level == nullptr)
@@ -185,9 +188,7 @@ public:
             bullets_.clear();
             start_ = frame;
         }
-        // (The houses of the entity line have no rifle.)
-        if (frame == start_ + 60 &&
-            engine::Object::FindObjectOfType<FurnitureShooter>(true) != nullptr)
+        if (rifle_ && frame == start_ + 60)
             level->ChangePlayer();
         std::unordered_map<uint64_t, Vector3> now;
         for (const Bullet* b : engine::Object::FindObjectsOfType<Bullet>()) {
@@ -212,32 +213,113 @@ public:
     long bulletFrames = 0;
 
 private:
+    bool rifle_;
     const Level* level_ = nullptr;
     int start_ = 0;
     std::string house_;
     std::unordered_map<uint64_t, Vector3> bullets_;
 };
 
-// The bot plays each house for fifteen seconds with the rifle: every shot ends at the wall it
-// meets (0.05 m spheres at 25 m/s cross 0.5 m a step, walls are 0.2 m thick).
-TEST(HousePhysicsTest, RifleShotsDoNotLeaveARoomThroughAWall) {
+// Watches the loose pieces of broken furniture: one seen beyond the house's outer walls, or
+// below its ground floor, flew through a wall or over it, and lands (or shrinks away) on the
+// lawn.
+class DebrisWatch {
+public:
+    void Frame() {
+        Level* level = Level::CurrentLevel.get();
+        if (level == nullptr)
+            return;
+        if (level != level_) {
+            level_ = level;
+            house_ = engine::SceneManager::GetActiveScene().name();
+            Enclose();
+        }
+        for (engine::Rigidbody* body : engine::Object::FindObjectsOfType<engine::Rigidbody>()) {
+            engine::GameObject* piece = body->gameObject();
+            // Pieces fly on the default layer; characters and bullets are none of them.
+            if (body->isKinematic() || piece->layer() != 0 ||
+                piece->GetComponent<Bullet>() != nullptr)
+                continue;
+            const Vector3 at = body->position();
+            const bool outside =
+                at.x < min_.x || at.x > max_.x || at.z < min_.z || at.z > max_.z || at.y < -0.5f;
+            if (outside && seen_.insert(body->instanceId()).second)
+                faults.push_back(house_ + ": " + piece->name() + " flew out to (" +
+                                 std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                                 std::to_string(at.z) + ")");
+        }
+    }
+
+    std::vector<std::string> faults;
+
+private:
+    // The outer faces of the house's walls.
+    void Enclose() {
+        min_ = Vector3(1e9f, 1e9f, 1e9f);
+        max_ = -min_;
+        for (engine::Collider* c : engine::Object::FindObjectsOfType<engine::Collider>()) {
+            if (c->gameObject()->layer() != kSolidLayer || !c->gameObject()->CompareTag("Wall"))
+                continue;
+            Vector3 lo, hi;
+            c->GetBounds(lo, hi);
+            min_ = Vector3::Min(min_, lo);
+            max_ = Vector3::Max(max_, hi);
+        }
+    }
+
+    const Level* level_ = nullptr;
+    std::string house_;
+    Vector3 min_, max_;
+    std::set<uint64_t> seen_;
+};
+
+// The bot plays each house to its win, once with the bat and once with the rifle: no piece
+// of what it breaks leaves the house, and every shot ends at the wall it meets (0.05 m spheres
+// at 25 m/s cross 0.5 m a step, walls are 0.2 m thick). Light pieces thrown up by a hit by a
+// wall rose over it before they weighed 2 kg at least.
+class HouseDebrisTest : public testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(HouseDebrisTest, TheBotsPlaySendsNoDebrisOutOfTheHouseAndNoShotThroughAWall) {
+    const auto [index, rifle] = GetParam();
     HouseWorld w;
     // Nobody sees the frames.
     w.rt.GetOrAdd<engine::RenderSystem>().SetDrawing(false);
     w.rt.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
-    ShotWatch watch;
+    ASSERT_NE(w.Open(index), nullptr);
+    // The houses of the entity line have no rifle.
+    if (rifle && engine::Object::FindObjectOfType<FurnitureShooter>(true) == nullptr)
+        GTEST_SKIP() << "no rifle in this house";
+    ShotWatch shots(rifle);
+    DebrisWatch debris;
+    Level* level = Level::CurrentLevel.get();
+    const std::string house = engine::SceneManager::GetActiveScene().name();
     int frame = 0;
-    for (int index = 1; index <= kLevels; ++index) {
-        ASSERT_NE(w.Open(index), nullptr);
-        for (int i = 0; i < 15 * 60; ++i) {
-            w.rt.Step(1.0f / 60.0f);
-            watch.Frame(++frame);
-        }
+    // Three tries at most, then the pieces of the last hit settle.
+    int settle = 0;
+    for (; frame < 3 * static_cast<int>(AutoplayBot::kAttemptLimit) * 60 && settle < 180; ++frame) {
+        w.rt.Step(1.0f / 60.0f);
+        shots.Frame(frame);
+        debris.Frame();
+        level = Level::CurrentLevel.get();
+        if (settle > 0 || (level != nullptr && level->HeroIsWin()))
+            ++settle;
     }
-    for (const std::string& fault : watch.faults)
+    EXPECT_EQ(settle, 180) << house << " is not won";
+    for (const std::string& fault : shots.faults)
         ADD_FAILURE() << fault;
-    EXPECT_GT(watch.bulletFrames, 0);
+    for (const std::string& fault : debris.faults)
+        ADD_FAILURE() << fault;
+    if (rifle) {
+        EXPECT_GT(shots.bulletFrames, 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(TenHouses, HouseDebrisTest,
+                         testing::Combine(testing::Range(1, kLevels + 1), testing::Bool()),
+                         [](const auto& row) {
+                             return "House" + std::to_string(std::get<0>(row.param)) +
+                                    (std::get<1>(row.param) ? "Rifle" : "Bat");
+                         });
 
 // The first house's door stands open into the third room: walking at its leaf stops the player
 // instead of letting him through it.
