@@ -26,10 +26,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/level/Level.h"
+#include "game/player/BaseballBat.h"
 #include "game/player/Bullet.h"
 #include "game/player/FurnitureShooter.h"
 #include "game/player/PlayerMoverInput.h"
@@ -169,6 +171,75 @@ TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
         ASSERT_NE(w.Open(2), nullptr);
         const Vector3 end = Walk(w, r.start, r.drag, 4.0f);
         EXPECT_GT(end.y, 2.0f);
+    }
+}
+
+// Whether a corner of the drawn bat shows past a wall's far face, where a player would see it
+// on the other side: the line from the player's axis to it crosses a wall and ends beyond it.
+std::string BatPastAWall(const engine::Transform& player, const BaseballBat& bat) {
+    const auto* renderer = bat.GetComponent<engine::MeshRenderer>();
+    if (!bat.gameObject()->activeInHierarchy() || renderer == nullptr || !renderer->enabled())
+        return {};
+    for (int c = 0; c < 8; ++c) {
+        const Vector3 tip = bat.transform()->TransformPoint(
+            {c & 1 ? 0.04f : -0.04f, c & 2 ? 0.04f : -0.04f, c & 4 ? 0.45f : -0.45f});
+        const Vector3 from(player.position().x, tip.y, player.position().z);
+        engine::RaycastHit hit;
+        if (!engine::Physics::Linecast(from, tip, hit, 1 << kSolidLayer,
+                                       engine::QueryTriggerInteraction::Ignore) ||
+            !hit.collider->CompareTag("Wall"))
+            continue;
+        Vector3 lo, hi;
+        hit.collider->GetBounds(lo, hi);
+        // Within the wall's thickness the wall hides it.
+        if (tip.x < lo.x || tip.x > hi.x || tip.z < lo.z || tip.z > hi.z)
+            return "(" + std::to_string(tip.x) + ", " + std::to_string(tip.y) + ", " +
+                   std::to_string(tip.z) + ") past " + hit.collider->gameObject()->name();
+    }
+    return {};
+}
+
+// The bat player walks at a chair standing in a corner of the first house and swings at it
+// where he stops, against the walls: his bat never shows on their far side, and it shows while
+// it swings clear of them.
+TEST(HousePhysicsTest, TheSwingingBatNeverShowsThroughAWall) {
+    struct Row {
+        const char* name;
+        Vector3 start;
+        Vector3 drag;
+    };
+    // Chairs stand in the corners at (1, -1), (6, -1), (8, -6) and (16, -6).
+    const Row rows[] = {
+        {"back left corner", {2.5f, 0.0f, -2.5f}, {-1, 0, 1}},
+        {"back corner by the partition", {4.5f, 0.0f, -2.5f}, {1, 0, 1}},
+        {"front corner by the partition", {9.5f, 0.0f, -4.5f}, {-1, 0, -1}},
+        {"front right corner", {14.5f, 0.0f, -4.5f}, {1, 0, -1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        HouseWorld w;
+        w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+        ASSERT_NE(w.Open(1), nullptr);
+        const auto* bat = engine::Object::FindObjectOfType<BaseballBat>(true);
+        ASSERT_NE(bat, nullptr);
+        engine::GameObject* player = Player();
+        HoldDrag::direction = Vector3::zero;
+        w.rt.StepFrames(2);
+        player->GetComponent<engine::Rigidbody>()->SetPosition(r.start);
+        w.rt.StepFrames(10);
+        HoldDrag::direction = r.drag.normalized();
+        int shown = 0;
+        std::string fault;
+        for (int frame = 0; frame < 4 * 60 && fault.empty(); ++frame) {
+            if (frame == 90)
+                HoldDrag::direction = Vector3::zero;
+            w.rt.StepFrames(1);
+            fault = BatPastAWall(*player->transform(), *bat);
+            const auto* renderer = bat->GetComponent<engine::MeshRenderer>();
+            shown += bat->gameObject()->activeInHierarchy() && renderer->enabled();
+        }
+        EXPECT_EQ(fault, "");
+        EXPECT_GT(shown, 10);
     }
 }
 
