@@ -146,10 +146,10 @@ TEST(HousePhysicsTest, WalkingDiagonallyIntoAWallSlidesAlongIt) {
     }
 }
 
-// Up the second house's stairs: straight up from the floor in front (over the bottom step),
-// and from a stride up the ramp drifting toward each rail as a thumb does, or hard into one. The
-// player reaches the upper floor each time instead of sticking at the foot or on the rail, or
-// stepping off the side.
+// Up the second house's stairs: from the floor in front (over the bottom step), straight or
+// drifting toward the wall beside them, and from a stride up the ramp drifting toward each rail
+// as a thumb does, or hard into one. The player reaches the upper floor each time instead of
+// sticking at the foot or on the rail, or stepping off the side.
 TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
     struct Row {
         const char* name;
@@ -159,6 +159,8 @@ TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
     // The ramp is 2 m wide over x 0.5..2.5 and rises 0.4 m a metre from z = -12.5.
     const Row rows[] = {
         {"from the floor", {1.5f, 0.0f, -13.3f}, {0, 0, 1}},
+        // The wall stands 0.4 m off the ramp's side: he once wedged there at the foot.
+        {"from the floor drifting toward the wall", {1.0f, 0.0f, -13.3f}, {-0.5f, 0, 1}},
         {"toward the left rail", {0.9f, 0.65f, -11.0f}, {-0.3f, 0, 1}},
         {"toward the right rail", {2.1f, 0.65f, -11.0f}, {0.3f, 0, 1}},
         {"along the left edge", {0.6f, 0.65f, -11.0f}, {0, 0, 1}},
