@@ -431,6 +431,19 @@ class SceneWriter:
                 if ch in WALLS or (ch.isalpha() and ch not in "dzPS"):
                     self.fail("the foot of the stairs at column %d row %d is blocked by '%s'"
                               % (int(round(fx)), int(round(fz)), ch))
+        # A wall along a long side stands in the middle of its cell, half a cell off the ramp:
+        # the stairs move up to its face, leaving no gap at their side to wedge in.
+        gap = CELL / 2 - WALL_THICK / 2
+        if w == STAIRS_WIDTH:
+            side = [(c0 - 1, rr) for rr in range(r0, r1 + 1)], [(c1 + 1, rr) for rr in range(r0, r1 + 1)]
+            shift = (-gap, 0), (gap, 0)
+        else:
+            side = [(c, r0 - 1) for c in range(c0, c1 + 1)], [(c, r1 + 1) for c in range(c0, c1 + 1)]
+            shift = (0, -gap), (0, gap)
+        for cells_beside, (dx, dz) in zip(side, shift):
+            if all(cell_at(g0, c, rr) in WALLS for c, rr in cells_beside):
+                bottom = (bottom[0] + dx, bottom[1] + dz)
+                break
         kids.append({"prefab": "prefabs/level/Stairs.json", "id": self.uid("stairs"),
                      "transform": {"position": [r(bottom[0]), 0, r(-bottom[1])],
                                    "rotation": [0, yaw, 0]}})

@@ -146,25 +146,26 @@ TEST(HousePhysicsTest, WalkingDiagonallyIntoAWallSlidesAlongIt) {
     }
 }
 
-// Up the second house's stairs: from the floor in front (over the bottom step), straight or
-// drifting toward the wall beside them, and from a stride up the ramp drifting toward each rail
-// as a thumb does, or hard into one. The player reaches the upper floor each time instead of
-// sticking at the foot or on the rail, or stepping off the side.
+// Up the second house's stairs: from the floor in front (over the bottom step), straight, along
+// the wall beside them or drifting toward it, and from a stride up the ramp drifting toward the
+// wall or the rail as a thumb does, or hard into the wall. The player reaches the upper floor
+// each time instead of sticking at the foot, wedging by the wall, or stepping off the side.
 TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
     struct Row {
         const char* name;
         Vector3 start;
         Vector3 drag;
     };
-    // The ramp is 2 m wide over x 0.5..2.5 and rises 0.4 m a metre from z = -12.5.
+    // The ramp is 2 m wide over x 0.1..2.1, against the west wall's face, and rises 0.4 m a
+    // metre from z = -12.5.
     const Row rows[] = {
-        {"from the floor", {1.5f, 0.0f, -13.3f}, {0, 0, 1}},
-        // The wall stands 0.4 m off the ramp's side: he once wedged there at the foot.
-        {"from the floor drifting toward the wall", {1.0f, 0.0f, -13.3f}, {-0.5f, 0, 1}},
-        {"toward the left rail", {0.9f, 0.65f, -11.0f}, {-0.3f, 0, 1}},
-        {"toward the right rail", {2.1f, 0.65f, -11.0f}, {0.3f, 0, 1}},
-        {"along the left edge", {0.6f, 0.65f, -11.0f}, {0, 0, 1}},
-        {"hard into the left rail", {1.5f, 0.65f, -11.0f}, {-1, 0, 1}},
+        {"from the floor", {1.1f, 0.0f, -13.3f}, {0, 0, 1}},
+        {"from the floor drifting toward the wall", {0.8f, 0.0f, -13.3f}, {-0.5f, 0, 1}},
+        {"from the floor along the wall", {0.45f, 0.0f, -13.3f}, {0, 0, 1}},
+        {"toward the wall", {0.6f, 0.65f, -11.0f}, {-0.3f, 0, 1}},
+        {"toward the right rail", {1.7f, 0.65f, -11.0f}, {0.3f, 0, 1}},
+        {"along the wall", {0.46f, 0.65f, -11.0f}, {0, 0, 1}},
+        {"hard into the wall", {1.1f, 0.65f, -11.0f}, {-1, 0, 1}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
