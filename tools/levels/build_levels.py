@@ -358,13 +358,23 @@ class SceneWriter:
                     continue
                 west, east = cell_at(grid, c - 1, rr), cell_at(grid, c + 1, rr)
                 north, south = cell_at(grid, c, rr - 1), cell_at(grid, c, rr + 1)
+                # The leaf swings on a post. Where the wall beside the post is free on the leaf's
+                # side it lies open flat against it: standing out across the walk along the
+                # wall, it held fast whoever slid along there.
+                flat = 0.5 * CELL + WALL_THICK / 2 - 0.02
                 if west in WALLS and east in WALLS or west in WALLS and east == "d":
-                    # A gap in an east-west wall: the leaf hinges on the west post, opened south.
+                    # A gap in an east-west wall: the leaf hinges on the west post, opened north.
                     yaw, pos = 0, [r(c * CELL - 0.45), base, r(-rr * CELL - 0.05)]
+                    if cell_at(grid, c - 1, rr - 1) == ".":
+                        yaw, pos = 270, [r(c * CELL - 0.5 * CELL), base, r(-rr * CELL + flat - 0.5 * CELL)]
                 elif east in WALLS and west == "d":
                     yaw, pos = 180, [r(c * CELL + 0.45), base, r(-rr * CELL + 0.05)]
+                    if cell_at(grid, c + 1, rr + 1) == ".":
+                        yaw, pos = 90, [r(c * CELL + 0.5 * CELL), base, r(-rr * CELL - flat + 0.5 * CELL)]
                 elif north in WALLS or south in WALLS:
                     yaw, pos = 90, [r(c * CELL + 0.05), base, r(-rr * CELL + 0.45)]
+                    if north in WALLS and cell_at(grid, c + 1, rr - 1) == ".":
+                        yaw, pos = 0, [r(c * CELL + flat - 0.5 * CELL), base, r(-rr * CELL + 0.5 * CELL)]
                 else:
                     self.fail("doorway at column %d row %d is not in a wall" % (c, rr))
                 kids.append({"prefab": "prefabs/level/Door.json", "id": self.uid("door"),

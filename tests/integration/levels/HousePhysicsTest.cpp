@@ -22,10 +22,12 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerSource.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/ScopedPlayerStore.h"
@@ -34,6 +36,7 @@
 #include "game/player/BaseballBat.h"
 #include "game/player/Bullet.h"
 #include "game/player/FurnitureShooter.h"
+#include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 #include "tests/integration/kit/ShippedContent.h"
 
@@ -67,9 +70,25 @@ public:
     engine::ScopedPlayerStore store;
 };
 
+// The level line's player, or the entity line's.
 engine::GameObject* Player() {
-    auto* input = engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>();
-    return input != nullptr ? input->gameObject() : nullptr;
+    if (auto* input =
+            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
+        return input->gameObject();
+    auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
+    return player != nullptr ? player->gameObject() : nullptr;
+}
+
+// Moves the player as a teleport would: his body, or his controller switched off meanwhile.
+void Place(engine::GameObject& player, const Vector3& at) {
+    if (auto* body = player.GetComponent<engine::Rigidbody>()) {
+        body->SetPosition(at);
+        return;
+    }
+    auto* controller = player.GetComponent<engine::CharacterController>();
+    controller->SetEnabled(false);
+    player.transform()->SetPosition(at);
+    controller->SetEnabled(true);
 }
 
 // Holds a drag toward a world direction on the floor, as a finger would.
@@ -78,15 +97,13 @@ public:
     static inline Vector3 direction;
 
     engine::PointerSample Sample() override {
-        const Vector2 anchor(270.0f, 480.0f);
-        auto* camera =
-            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
-        if (camera == nullptr || direction.sqrMagnitude() == 0.0f) {
+        const Vector2 anchor(270.0f, 300.0f);
+        if (direction.sqrMagnitude() == 0.0f) {
             pressed_ = false;
             return {false, anchor};
         }
-        const Vector2 right = camera->ToWorldDirection({1.0f, 0.0f});
-        const Vector2 up = camera->ToWorldDirection({0.0f, 1.0f});
+        Vector2 right, up;
+        ScreenAxes(right, up);
         const Vector2 screen(direction.x * right.x + direction.z * right.y,
                              direction.x * up.x + direction.z * up.y);
         const bool was = pressed_;
@@ -95,6 +112,24 @@ public:
     }
 
 private:
+    // The floor's directions of the screen's right and up: the level line's camera turns the
+    // drag by its heading, the entity line's joystick by the main camera's, if any.
+    static void ScreenAxes(Vector2& right, Vector2& up) {
+        if (auto* camera =
+                engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>()) {
+            right = camera->ToWorldDirection({1.0f, 0.0f});
+            up = camera->ToWorldDirection({0.0f, 1.0f});
+            return;
+        }
+        const engine::Camera* camera = engine::Camera::main();
+        const float yaw = camera != nullptr ? camera->transform()->eulerAngles().y : 0.0f;
+        const engine::Quaternion heading = engine::Quaternion::Euler(0.0f, yaw, 0.0f);
+        const Vector3 r = heading * Vector3(1, 0, 0);
+        const Vector3 u = heading * Vector3(0, 0, 1);
+        right = Vector2(r.x, r.z);
+        up = Vector2(u.x, u.z);
+    }
+
     bool pressed_ = false;
 };
 
@@ -106,7 +141,7 @@ Vector3 Walk(HouseWorld& w, const Vector3& start, const Vector3& drag, float sec
         return start;
     HoldDrag::direction = Vector3::zero;
     w.rt.StepFrames(2);
-    player->GetComponent<engine::Rigidbody>()->SetPosition(start);
+    Place(*player, start);
     w.rt.StepFrames(10);
     HoldDrag::direction = drag.normalized();
     w.rt.StepFrames(static_cast<int>(seconds * 60.0f));
@@ -395,15 +430,28 @@ INSTANTIATE_TEST_SUITE_P(TenHouses, HouseDebrisTest,
                                     (std::get<1>(row.param) ? "Rifle" : "Bat");
                          });
 
-// The first house's door stands open into the third room: walking at its leaf stops the player
+// Where the wall beside its post has no room for it, as by the fifth house's double door into
+// the second room, the open leaf stands out into the room: walking at it stops the player
 // instead of letting him through it.
 TEST(HousePhysicsTest, TheOpenDoorLeafStopsThePlayer) {
     HouseWorld w;
     w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
-    ASSERT_NE(w.Open(1), nullptr);
-    // The leaf runs from the hinge at (7.05, -2.55) to (7.95, -2.55).
-    const Vector3 end = Walk(w, {7.5f, 0.0f, -3.6f}, {0, 0, 1}, 1.5f);
-    EXPECT_LT(end.z, -2.55f);
+    ASSERT_NE(w.Open(5), nullptr);
+    // The leaf runs from the hinge at (11.55, -7.05) to (11.55, -6.15), 0.45 m off the wall.
+    const Vector3 end = Walk(w, {12.6f, 1.0f, -6.6f}, {-1, 0, 0}, 1.5f);
+    EXPECT_GT(end.x, 11.8f);
+}
+
+// An open door leaf lies flat against the wall beside its post: the joystick player sliding
+// along the fifth house's first room at 72 degrees into its south wall goes past where the leaf
+// of the doorway to the hall, standing out into the room from its west post, held him fast.
+TEST(HousePhysicsTest, AnOpenDoorLeafLetsAPlayerSlideAlongTheWall) {
+    HouseWorld w;
+    w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+    ASSERT_NE(w.Open(5), nullptr);
+    // His controller stands a metre above his feet. The post stands at x = 3.5.
+    const Vector3 end = Walk(w, {2.0f, 1.0f, -6.5f}, {1, 0, -3}, 1.5f);
+    EXPECT_GT(end.x, 3.6f);
 }
 
 }  // namespace
