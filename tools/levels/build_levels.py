@@ -365,13 +365,23 @@ class SceneWriter:
                     continue
                 west, east = cell_at(grid, c - 1, rr), cell_at(grid, c + 1, rr)
                 north, south = cell_at(grid, c, rr - 1), cell_at(grid, c, rr + 1)
+                # The leaf swings on a post. Where the wall beside the post is free on the leaf's
+                # side it lies open flat against it: standing out across the walk along the
+                # wall, it held fast whoever slid along there.
+                flat = 0.5 * CELL + WALL_THICK / 2 - 0.02
                 if west in WALLS and east in WALLS or west in WALLS and east == "d":
-                    # A gap in an east-west wall: the leaf hinges on the west post, opened south.
+                    # A gap in an east-west wall: the leaf hinges on the west post, opened north.
                     yaw, pos = 0, [r(c * CELL - 0.45), base, r(-rr * CELL - 0.05)]
+                    if cell_at(grid, c - 1, rr - 1) == ".":
+                        yaw, pos = 270, [r(c * CELL - 0.5 * CELL), base, r(-rr * CELL + flat - 0.5 * CELL)]
                 elif east in WALLS and west == "d":
                     yaw, pos = 180, [r(c * CELL + 0.45), base, r(-rr * CELL + 0.05)]
+                    if cell_at(grid, c + 1, rr + 1) == ".":
+                        yaw, pos = 90, [r(c * CELL + 0.5 * CELL), base, r(-rr * CELL - flat + 0.5 * CELL)]
                 elif north in WALLS or south in WALLS:
                     yaw, pos = 90, [r(c * CELL + 0.05), base, r(-rr * CELL + 0.45)]
+                    if north in WALLS and cell_at(grid, c + 1, rr - 1) == ".":
+                        yaw, pos = 0, [r(c * CELL + flat - 0.5 * CELL), base, r(-rr * CELL + 0.5 * CELL)]
                 else:
                     self.fail("doorway at column %d row %d is not in a wall" % (c, rr))
                 kids.append({"prefab": "prefabs/level/Door.json", "id": self.uid("door"),
@@ -438,6 +448,19 @@ class SceneWriter:
                 if ch in WALLS or (ch.isalpha() and ch not in "dzPS"):
                     self.fail("the foot of the stairs at column %d row %d is blocked by '%s'"
                               % (int(round(fx)), int(round(fz)), ch))
+        # A wall along a long side stands in the middle of its cell, half a cell off the ramp:
+        # the stairs move up to its face, leaving no gap at their side to wedge in.
+        gap = CELL / 2 - WALL_THICK / 2
+        if w == STAIRS_WIDTH:
+            side = [(c0 - 1, rr) for rr in range(r0, r1 + 1)], [(c1 + 1, rr) for rr in range(r0, r1 + 1)]
+            shift = (-gap, 0), (gap, 0)
+        else:
+            side = [(c, r0 - 1) for c in range(c0, c1 + 1)], [(c, r1 + 1) for c in range(c0, c1 + 1)]
+            shift = (0, -gap), (0, gap)
+        for cells_beside, (dx, dz) in zip(side, shift):
+            if all(cell_at(g0, c, rr) in WALLS for c, rr in cells_beside):
+                bottom = (bottom[0] + dx, bottom[1] + dz)
+                break
         kids.append({"prefab": "prefabs/level/Stairs.json", "id": self.uid("stairs"),
                      "transform": {"position": [r(bottom[0]), 0, r(-bottom[1])],
                                    "rotation": [0, yaw, 0]}})
@@ -1183,13 +1206,15 @@ def furniture_prefab(name, spec, seed):
         tilt = [((rng >> s) % 13 - 6) * 1.2 for s in (3, 9, 15)]
         nudge = [((rng >> s) % 7 - 3) * 0.012 for s in (5, 11)]
         pid = "piece%d" % index
+        # A piece weighs 2 kg at least: a lighter one, blown up by the hit beside a wall, rose
+        # over it and landed on the lawn.
         cut.append({"id": pid, "name": pname,
                     "transform": {"position": [r(ppos[0] + nudge[0]), ppos[1], r(ppos[2] + nudge[1])],
                                   "rotation": [r(prot[0] + tilt[0]), r(prot[1] + tilt[1]), r(prot[2] + tilt[2])],
                                   "scale": psize},
                     "components": [{"type": "BoxCollider"},
                                    {"type": "Rigidbody", "fields": {"isKinematic": True,
-                                                                     "mass": r(max(1.0, psize[0] * psize[1] * psize[2] * 40))}}]
+                                                                     "mass": r(max(2.0, psize[0] * psize[1] * psize[2] * 40))}}]
                     + part_renderer(kind, pmat)})
         groups.setdefault(pmat, []).append(pid)
     breakers = []

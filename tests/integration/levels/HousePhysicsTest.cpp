@@ -1,13 +1,14 @@
 // The feel of moving through the shipped houses, played through the pointer: a walk into a
-// wall slides along it, a run up the stairs beside the rail does not stick, and the bot's run
-// over the ten houses leaves no debris resting outside a house and sends no bullet through a
-// wall.
+// wall slides along it, a run up the stairs beside the rail does not stick, and the bot's play
+// of each house sends no debris out of it and no bullet through a wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -21,16 +22,21 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerSource.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/level/Level.h"
+#include "game/player/BaseballBat.h"
 #include "game/player/Bullet.h"
 #include "game/player/FurnitureShooter.h"
+#include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 #include "tests/kit/ShippedContent.h"
 
@@ -64,9 +70,25 @@ public:
     engine::ScopedPlayerStore store;
 };
 
+// The level line's player, or the entity line's.
 engine::GameObject* Player() {
-    auto* input = engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>();
-    return input != nullptr ? input->gameObject() : nullptr;
+    if (auto* input =
+            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
+        return input->gameObject();
+    auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
+    return player != nullptr ? player->gameObject() : nullptr;
+}
+
+// Moves the player as a teleport would: his body, or his controller switched off meanwhile.
+void Place(engine::GameObject& player, const Vector3& at) {
+    if (auto* body = player.GetComponent<engine::Rigidbody>()) {
+        body->SetPosition(at);
+        return;
+    }
+    auto* controller = player.GetComponent<engine::CharacterController>();
+    controller->SetEnabled(false);
+    player.transform()->SetPosition(at);
+    controller->SetEnabled(true);
 }
 
 // Holds a drag toward a world direction on the floor, as a finger would.
@@ -75,15 +97,13 @@ public:
     static inline Vector3 direction;
 
     engine::PointerSample Sample() override {
-        const Vector2 anchor(270.0f, 480.0f);
-        auto* camera =
-            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
-        if (camera == nullptr || direction.sqrMagnitude() == 0.0f) {
+        const Vector2 anchor(270.0f, 300.0f);
+        if (direction.sqrMagnitude() == 0.0f) {
             pressed_ = false;
             return {false, anchor};
         }
-        const Vector2 right = camera->ToWorldDirection({1.0f, 0.0f});
-        const Vector2 up = camera->ToWorldDirection({0.0f, 1.0f});
+        Vector2 right, up;
+        ScreenAxes(right, up);
         const Vector2 screen(direction.x * right.x + direction.z * right.y,
                              direction.x * up.x + direction.z * up.y);
         const bool was = pressed_;
@@ -92,6 +112,24 @@ public:
     }
 
 private:
+    // The floor's directions of the screen's right and up: the level line's camera turns the
+    // drag by its heading, the entity line's joystick by the main camera's, if any.
+    static void ScreenAxes(Vector2& right, Vector2& up) {
+        if (auto* camera =
+                engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>()) {
+            right = camera->ToWorldDirection({1.0f, 0.0f});
+            up = camera->ToWorldDirection({0.0f, 1.0f});
+            return;
+        }
+        const engine::Camera* camera = engine::Camera::main();
+        const float yaw = camera != nullptr ? camera->transform()->eulerAngles().y : 0.0f;
+        const engine::Quaternion heading = engine::Quaternion::Euler(0.0f, yaw, 0.0f);
+        const Vector3 r = heading * Vector3(1, 0, 0);
+        const Vector3 u = heading * Vector3(0, 0, 1);
+        right = Vector2(r.x, r.z);
+        up = Vector2(u.x, u.z);
+    }
+
     bool pressed_ = false;
 };
 
@@ -103,7 +141,7 @@ Vector3 Walk(HouseWorld& w, const Vector3& start, const Vector3& drag, float sec
         return start;
     HoldDrag::direction = Vector3::zero;
     w.rt.StepFrames(2);
-    player->GetComponent<engine::Rigidbody>()->SetPosition(start);
+    Place(*player, start);
     w.rt.StepFrames(10);
     HoldDrag::direction = drag.normalized();
     w.rt.StepFrames(static_cast<int>(seconds * 60.0f));
@@ -143,23 +181,26 @@ TEST(HousePhysicsTest, WalkingDiagonallyIntoAWallSlidesAlongIt) {
     }
 }
 
-// Up the second house's stairs: straight up from the floor in front (over the bottom step),
-// and from a stride up the ramp drifting toward each rail as a thumb does, or hard into one. The
-// player reaches the upper floor each time instead of sticking at the foot or on the rail, or
-// stepping off the side.
+// Up the second house's stairs: from the floor in front (over the bottom step), straight, along
+// the wall beside them or drifting toward it, and from a stride up the ramp drifting toward the
+// wall or the rail as a thumb does, or hard into the wall. The player reaches the upper floor
+// each time instead of sticking at the foot, wedging by the wall, or stepping off the side.
 TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
     struct Row {
         const char* name;
         Vector3 start;
         Vector3 drag;
     };
-    // The ramp is 2 m wide over x 0.5..2.5 and rises 0.4 m a metre from z = -12.5.
+    // The ramp is 2 m wide over x 0.1..2.1, against the west wall's face, and rises 0.4 m a
+    // metre from z = -12.5.
     const Row rows[] = {
-        {"from the floor", {1.5f, 0.0f, -13.3f}, {0, 0, 1}},
-        {"toward the left rail", {0.9f, 0.65f, -11.0f}, {-0.3f, 0, 1}},
-        {"toward the right rail", {2.1f, 0.65f, -11.0f}, {0.3f, 0, 1}},
-        {"along the left edge", {0.6f, 0.65f, -11.0f}, {0, 0, 1}},
-        {"hard into the left rail", {1.5f, 0.65f, -11.0f}, {-1, 0, 1}},
+        {"from the floor", {1.1f, 0.0f, -13.3f}, {0, 0, 1}},
+        {"from the floor drifting toward the wall", {0.8f, 0.0f, -13.3f}, {-0.5f, 0, 1}},
+        {"from the floor along the wall", {0.45f, 0.0f, -13.3f}, {0, 0, 1}},
+        {"toward the wall", {0.6f, 0.65f, -11.0f}, {-0.3f, 0, 1}},
+        {"toward the right rail", {1.7f, 0.65f, -11.0f}, {0.3f, 0, 1}},
+        {"along the wall", {0.46f, 0.65f, -11.0f}, {0, 0, 1}},
+        {"hard into the wall", {1.1f, 0.65f, -11.0f}, {-1, 0, 1}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -171,10 +212,81 @@ TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
     }
 }
 
-// Plays each house with the rifle, as when its tile was chosen, and watches for shots that
-// cross a wall between two frames.
+// Whether a corner of the drawn bat shows past a wall's far face, where a player would see it
+// on the other side: the line from the player's axis to it crosses a wall and ends beyond it.
+std::string BatPastAWall(const engine::Transform& player, const BaseballBat& bat) {
+    const auto* renderer = bat.GetComponent<engine::MeshRenderer>();
+    if (!bat.gameObject()->activeInHierarchy() || renderer == nullptr || !renderer->enabled())
+        return {};
+    for (int c = 0; c < 8; ++c) {
+        const Vector3 tip = bat.transform()->TransformPoint(
+            {c & 1 ? 0.04f : -0.04f, c & 2 ? 0.04f : -0.04f, c & 4 ? 0.45f : -0.45f});
+        const Vector3 from(player.position().x, tip.y, player.position().z);
+        engine::RaycastHit hit;
+        if (!engine::Physics::Linecast(from, tip, hit, 1 << kSolidLayer,
+                                       engine::QueryTriggerInteraction::Ignore) ||
+            !hit.collider->CompareTag("Wall"))
+            continue;
+        Vector3 lo, hi;
+        hit.collider->GetBounds(lo, hi);
+        // Within the wall's thickness the wall hides it.
+        if (tip.x < lo.x || tip.x > hi.x || tip.z < lo.z || tip.z > hi.z)
+            return "(" + std::to_string(tip.x) + ", " + std::to_string(tip.y) + ", " +
+                   std::to_string(tip.z) + ") past " + hit.collider->gameObject()->name();
+    }
+    return {};
+}
+
+// The bat player walks at a chair standing in a corner of the first house and swings at it
+// where he stops, against the walls: his bat never shows on their far side, and it shows while
+// it swings clear of them.
+TEST(HousePhysicsTest, TheSwingingBatNeverShowsThroughAWall) {
+    struct Row {
+        const char* name;
+        Vector3 start;
+        Vector3 drag;
+    };
+    // Chairs stand in the corners at (1, -1), (6, -1), (8, -6) and (16, -6).
+    const Row rows[] = {
+        {"back left corner", {2.5f, 0.0f, -2.5f}, {-1, 0, 1}},
+        {"back corner by the partition", {4.5f, 0.0f, -2.5f}, {1, 0, 1}},
+        {"front corner by the partition", {9.5f, 0.0f, -4.5f}, {-1, 0, -1}},
+        {"front right corner", {14.5f, 0.0f, -4.5f}, {1, 0, -1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        HouseWorld w;
+        w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+        ASSERT_NE(w.Open(1), nullptr);
+        const auto* bat = engine::Object::FindObjectOfType<BaseballBat>(true);
+        ASSERT_NE(bat, nullptr);
+        engine::GameObject* player = Player();
+        HoldDrag::direction = Vector3::zero;
+        w.rt.StepFrames(2);
+        player->GetComponent<engine::Rigidbody>()->SetPosition(r.start);
+        w.rt.StepFrames(10);
+        HoldDrag::direction = r.drag.normalized();
+        int shown = 0;
+        std::string fault;
+        for (int frame = 0; frame < 4 * 60 && fault.empty(); ++frame) {
+            if (frame == 90)
+                HoldDrag::direction = Vector3::zero;
+            w.rt.StepFrames(1);
+            fault = BatPastAWall(*player->transform(), *bat);
+            const auto* renderer = bat->GetComponent<engine::MeshRenderer>();
+            shown += bat->gameObject()->activeInHierarchy() && renderer->enabled();
+        }
+        EXPECT_EQ(fault, "");
+        EXPECT_GT(shown, 10);
+    }
+}
+
+// Watches for shots that cross a wall between two frames; with `rifle` it swaps the rifle in a
+// second into each try, as when its tile was chosen.
 class ShotWatch {
 public:
+    explicit ShotWatch(bool rifle) : rifle_(rifle) {}
+
     void Frame(int frame) {
         Level* level = Level::CurrentLevel.get();
         if (level == nullptr)
@@ -185,9 +297,7 @@ public:
             bullets_.clear();
             start_ = frame;
         }
-        // (The houses of the entity line have no rifle.)
-        if (frame == start_ + 60 &&
-            engine::Object::FindObjectOfType<FurnitureShooter>(true) != nullptr)
+        if (rifle_ && frame == start_ + 60)
             level->ChangePlayer();
         std::unordered_map<uint64_t, Vector3> now;
         for (const Bullet* b : engine::Object::FindObjectsOfType<Bullet>()) {
@@ -212,42 +322,136 @@ public:
     long bulletFrames = 0;
 
 private:
+    bool rifle_;
     const Level* level_ = nullptr;
     int start_ = 0;
     std::string house_;
     std::unordered_map<uint64_t, Vector3> bullets_;
 };
 
-// The bot plays each house for fifteen seconds with the rifle: every shot ends at the wall it
-// meets (0.05 m spheres at 25 m/s cross 0.5 m a step, walls are 0.2 m thick).
-TEST(HousePhysicsTest, RifleShotsDoNotLeaveARoomThroughAWall) {
+// Watches the loose pieces of broken furniture: one seen beyond the house's outer walls, or
+// below its ground floor, flew through a wall or over it, and lands (or shrinks away) on the
+// lawn.
+class DebrisWatch {
+public:
+    void Frame() {
+        Level* level = Level::CurrentLevel.get();
+        if (level == nullptr)
+            return;
+        if (level != level_) {
+            level_ = level;
+            house_ = engine::SceneManager::GetActiveScene().name();
+            Enclose();
+        }
+        for (engine::Rigidbody* body : engine::Object::FindObjectsOfType<engine::Rigidbody>()) {
+            engine::GameObject* piece = body->gameObject();
+            // Pieces fly on the default layer; characters and bullets are none of them.
+            if (body->isKinematic() || piece->layer() != 0 ||
+                piece->GetComponent<Bullet>() != nullptr)
+                continue;
+            const Vector3 at = body->position();
+            const bool outside =
+                at.x < min_.x || at.x > max_.x || at.z < min_.z || at.z > max_.z || at.y < -0.5f;
+            if (outside && seen_.insert(body->instanceId()).second)
+                faults.push_back(house_ + ": " + piece->name() + " flew out to (" +
+                                 std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                                 std::to_string(at.z) + ")");
+        }
+    }
+
+    std::vector<std::string> faults;
+
+private:
+    // The outer faces of the house's walls.
+    void Enclose() {
+        min_ = Vector3(1e9f, 1e9f, 1e9f);
+        max_ = -min_;
+        for (engine::Collider* c : engine::Object::FindObjectsOfType<engine::Collider>()) {
+            if (c->gameObject()->layer() != kSolidLayer || !c->gameObject()->CompareTag("Wall"))
+                continue;
+            Vector3 lo, hi;
+            c->GetBounds(lo, hi);
+            min_ = Vector3::Min(min_, lo);
+            max_ = Vector3::Max(max_, hi);
+        }
+    }
+
+    const Level* level_ = nullptr;
+    std::string house_;
+    Vector3 min_, max_;
+    std::set<uint64_t> seen_;
+};
+
+// The bot plays each house to its win, once with the bat and once with the rifle: no piece
+// of what it breaks leaves the house, and every shot ends at the wall it meets (0.05 m spheres
+// at 25 m/s cross 0.5 m a step, walls are 0.2 m thick). Light pieces thrown up by a hit by a
+// wall rose over it before they weighed 2 kg at least.
+class HouseDebrisTest : public testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(HouseDebrisTest, TheBotsPlaySendsNoDebrisOutOfTheHouseAndNoShotThroughAWall) {
+    const auto [index, rifle] = GetParam();
     HouseWorld w;
     // Nobody sees the frames.
     w.rt.GetOrAdd<engine::RenderSystem>().SetDrawing(false);
     w.rt.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
-    ShotWatch watch;
+    ASSERT_NE(w.Open(index), nullptr);
+    // The houses of the entity line have no rifle.
+    if (rifle && engine::Object::FindObjectOfType<FurnitureShooter>(true) == nullptr)
+        GTEST_SKIP() << "no rifle in this house";
+    ShotWatch shots(rifle);
+    DebrisWatch debris;
+    Level* level = Level::CurrentLevel.get();
+    const std::string house = engine::SceneManager::GetActiveScene().name();
     int frame = 0;
-    for (int index = 1; index <= kLevels; ++index) {
-        ASSERT_NE(w.Open(index), nullptr);
-        for (int i = 0; i < 15 * 60; ++i) {
-            w.rt.Step(1.0f / 60.0f);
-            watch.Frame(++frame);
-        }
+    // Three tries at most, then the pieces of the last hit settle.
+    int settle = 0;
+    for (; frame < 3 * static_cast<int>(AutoplayBot::kAttemptLimit) * 60 && settle < 180; ++frame) {
+        w.rt.Step(1.0f / 60.0f);
+        shots.Frame(frame);
+        debris.Frame();
+        level = Level::CurrentLevel.get();
+        if (settle > 0 || (level != nullptr && level->HeroIsWin()))
+            ++settle;
     }
-    for (const std::string& fault : watch.faults)
+    EXPECT_EQ(settle, 180) << house << " is not won";
+    for (const std::string& fault : shots.faults)
         ADD_FAILURE() << fault;
-    EXPECT_GT(watch.bulletFrames, 0);
+    for (const std::string& fault : debris.faults)
+        ADD_FAILURE() << fault;
+    if (rifle) {
+        EXPECT_GT(shots.bulletFrames, 0);
+    }
 }
 
-// The first house's door stands open into the third room: walking at its leaf stops the player
+INSTANTIATE_TEST_SUITE_P(TenHouses, HouseDebrisTest,
+                         testing::Combine(testing::Range(1, kLevels + 1), testing::Bool()),
+                         [](const auto& row) {
+                             return "House" + std::to_string(std::get<0>(row.param)) +
+                                    (std::get<1>(row.param) ? "Rifle" : "Bat");
+                         });
+
+// Where the wall beside its post has no room for it, as by the fifth house's double door into
+// the second room, the open leaf stands out into the room: walking at it stops the player
 // instead of letting him through it.
 TEST(HousePhysicsTest, TheOpenDoorLeafStopsThePlayer) {
     HouseWorld w;
     w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
-    ASSERT_NE(w.Open(1), nullptr);
-    // The leaf runs from the hinge at (7.05, -2.55) to (7.95, -2.55).
-    const Vector3 end = Walk(w, {7.5f, 0.0f, -3.6f}, {0, 0, 1}, 1.5f);
-    EXPECT_LT(end.z, -2.55f);
+    ASSERT_NE(w.Open(5), nullptr);
+    // The leaf runs from the hinge at (11.55, -7.05) to (11.55, -6.15), 0.45 m off the wall.
+    const Vector3 end = Walk(w, {12.6f, 1.0f, -6.6f}, {-1, 0, 0}, 1.5f);
+    EXPECT_GT(end.x, 11.8f);
+}
+
+// An open door leaf lies flat against the wall beside its post: the joystick player sliding
+// along the fifth house's first room at 72 degrees into its south wall goes past where the leaf
+// of the doorway to the hall, standing out into the room from its west post, held him fast.
+TEST(HousePhysicsTest, AnOpenDoorLeafLetsAPlayerSlideAlongTheWall) {
+    HouseWorld w;
+    w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+    ASSERT_NE(w.Open(5), nullptr);
+    // His controller stands a metre above his feet. The post stands at x = 3.5.
+    const Vector3 end = Walk(w, {2.0f, 1.0f, -6.5f}, {1, 0, -3}, 1.5f);
+    EXPECT_GT(end.x, 3.6f);
 }
 
 }  // namespace
