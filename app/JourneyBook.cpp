@@ -160,6 +160,33 @@ std::vector<Step> Rifle(int index) {
             Replaced(memory, Action::Bot, {}, "the next house is played")};
 }
 
+// The rifle taken, then caught by the neighbour: the retry gives the bat back. The ad just
+// watched for the rifle keeps the next exit free of an interstitial.
+std::vector<Step> RifleCaught(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            OpenOffer(),
+            {"the rifle player takes over",
+             Action::Tap,
+             "StartShooterMode",
+             {},
+             [] { return Active("Shoot Player") && !Active("Player"); },
+             90 * kSecond},
+            {"the interstitial gate is closed again",
+             Action::Idle,
+             {},
+             {},
+             [] { return !AdsTimer::Finished; },
+             5 * kSecond},
+            {"caught by the neighbour",
+             Action::Walk,
+             {},
+             NeighbourAt,
+             [memory] { return memory->level && memory->level->HeroIsLose(); },
+             90 * kSecond},
+            Replaced(memory, Action::Tap, "Retry", "the retry plays the house again")};
+}
+
 std::vector<Step> Skip(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
@@ -401,6 +428,9 @@ const std::vector<Recipe>& Recipes() {
          LoseAndRetry},
         {{"rifle", 2, "takes the rifle from the booster's offer on house 2 and wins with it"},
          Rifle},
+        {{"rifle-caught", 2,
+          "takes the rifle on house 2, walks into the neighbour with it, is caught, retries"},
+         RifleCaught},
         {{"skip", 1, "skips house 1 with a rewarded ad"}, Skip},
         {{"booster-in-play", 1, "opens the booster's offer during play and declines it"},
          BoosterInPlay},

@@ -762,8 +762,14 @@ class SceneWriter:
                 "Event": {"asset": "events/OnGameLoose.json"},
                 "Response": [{"target": {"ref": "services", "component": "AnalyticsEventsHandler"},
                               "method": "Dead", "argument": self.index}]}}]})
-        self.objects.append({"id": "timer", "name": "AdsTimer", "tag": "Timer",
-                             "components": [{"type": "AdsTimer"}]})
+        # A player who has just watched an ad for the rifle gets no interstitial for the next
+        # 30 seconds of play. The timer that survives the scene loads listens for it.
+        timer = [{"type": "AdsTimer"}]
+        if not entity:
+            timer.append({"type": "GameEventListener", "fields": {
+                "Event": {"asset": "prefabs/ui/events/RewardedGranted.json"},
+                "Response": [{"target": {"ref": "timer", "component": "AdsTimer"}, "method": "Reset"}]}})
+        self.objects.append({"id": "timer", "name": "AdsTimer", "tag": "Timer", "components": timer})
         self.objects.append({"id": "events", "name": "EventSystem",
                              "components": [{"type": "EventSystem"}]})
         self.objects.append({"id": "resources", "name": "ResourceManager",
@@ -1015,10 +1021,15 @@ class SceneWriter:
                    call("neighbour", "NeighborPrototypeBehaviour", "LockAllStates")),
             listen(ev + "OnHideableEnter.json", call("hideButton", "Button", "SetInteractable", True)),
             listen(ev + "OnHideableExit.json", call("hideButton", "Button", "SetInteractable", False)),
+            # With the bat in hand the lamps and shelves that only a swing breaks light up,
+            # until the idle hint next puts every outline out.
             listen(ev + "OnPickupWeapon.json",
                    call("player", "PlayerAttackBehaviour", "OnPickupWeapon"),
                    call("player", "PlayerBehaviour", "OnGetWeapon"),
-                   call("player", "PlayerAttackBehaviour", "SetWeapon", {"ref": "player/bat"})),
+                   call("player", "PlayerAttackBehaviour", "SetWeapon", {"ref": "player/bat"}),
+                   *[call(id, "Breakable", "ActivateOutline", True)
+                     for (_, _, id, entry) in self.room_items
+                     if ["", "Breakable"] in entry.get("room", [])]),
             listen(ev + "OnHitPlayer.json", call("player", "PlayerBehaviour", "OnHitPlayer")),
             # What the neighbour is up to shows over his head; spotting the player rings out.
             listen(ev + "OnPlayerDetected.json", call("neighbour/marksAlert", "Animation", "Play"),

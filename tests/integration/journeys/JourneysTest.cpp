@@ -167,6 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(PlayerStore::GetInt("LevelSave"), 3);
                  EXPECT_EQ(w.Events("level_finish"), 1);
              }},
+        // The gate was about to open when the rifle was bought; the retry after the catch
+        // plays the same house with the bat, and no interstitial was waiting at that exit.
+        Case{"rifle-caught", [] { AdsTimer::Timer = AdsTimer::kInterval - 1.0f; },
+             [](const World&) {
+                 CheckRetried(2);
+                 EXPECT_NE(Named("Player"), nullptr);
+                 EXPECT_EQ(Named("Shoot Player"), nullptr);
+                 EXPECT_FALSE(AdsTimer::Finished);
+             }},
         // Declined, the offer gives the bar back and play goes on.
         Case{"booster-in-play",
              {},
