@@ -187,6 +187,42 @@ std::vector<Step> RifleCaught(int index) {
             Replaced(memory, Action::Tap, "Retry", "the retry plays the house again")};
 }
 
+// In front of the compound cupboard, where the bat reaches its doors and drawers.
+std::optional<Vector3> CupboardFront() {
+    const engine::GameObject* cupboard = screen::ActiveNamed("Cupboard");
+    if (cupboard == nullptr)
+        return std::nullopt;
+    const engine::Transform* t = cupboard->transform();
+    return t->position() + t->forward() * 0.9f;
+}
+
+// The player stands at the cupboard while the bat takes it apart part by part; once every part
+// is gone, so are the colliders that took the blows.
+std::vector<Step> SmashTheCupboard(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"at the cupboard",
+             Action::Walk,
+             {},
+             CupboardFront,
+             [] {
+                 const engine::GameObject* player = screen::ActivePlayer();
+                 const std::optional<Vector3> front = CupboardFront();
+                 if (player == nullptr || !front)
+                     return false;
+                 Vector3 d = *front - player->transform()->position();
+                 d.y = 0.0f;
+                 return d.magnitude() < 0.5f;
+             },
+             60 * kSecond},
+            {"the cupboard is smashed to its frame",
+             Action::Idle,
+             {},
+             {},
+             [] { return !Active("Door adapter") && !Active("Body adapter"); },
+             60 * kSecond}};
+}
+
 std::vector<Step> Skip(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
@@ -431,6 +467,8 @@ const std::vector<Recipe>& Recipes() {
         {{"rifle-caught", 2,
           "takes the rifle on house 2, walks into the neighbour with it, is caught, retries"},
          RifleCaught},
+        {{"cupboard", 1, "walks up to the cupboard of house 1 and stays until it is smashed"},
+         SmashTheCupboard},
         {{"skip", 1, "skips house 1 with a rewarded ad"}, Skip},
         {{"booster-in-play", 1, "opens the booster's offer during play and declines it"},
          BoosterInPlay},

@@ -176,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(Named("Shoot Player"), nullptr);
                  EXPECT_FALSE(AdsTimer::Finished);
              }},
+        // Every door and drawer broken, the cupboard announces it once: the colliders that took
+        // the blows go, the frame stays, and the house plays on.
+        Case{"cupboard",
+             {},
+             [](const World&) {
+                 EXPECT_EQ(CurrentIndex(), 1);
+                 EXPECT_NE(Named("Cupboard"), nullptr);
+                 EXPECT_NE(Named("Frame"), nullptr);
+                 EXPECT_EQ(engine::GameObject::Find("Door adapter"), nullptr);
+                 EXPECT_EQ(engine::GameObject::Find("Body adapter"), nullptr);
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
         // Declined, the offer gives the bar back and play goes on.
         Case{"booster-in-play",
              {},
