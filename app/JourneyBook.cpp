@@ -253,32 +253,47 @@ std::vector<Step> BoosterInPlay(int index) {
              10 * kSecond}};
 }
 
+// The joystick player leaves the screen alone while the pause panel is open (the drag player
+// has no such switch: false on the level line).
+bool InputBlocked() {
+    const auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
+    return player != nullptr && player->IsInputBlocked();
+}
+
+bool OnTheEntityLine() {
+    return engine::Object::FindObjectOfType<PlayerBehaviour>() != nullptr;
+}
+
 // The pause panel mid-house: each switch turned off, then play resumes where it stood.
 std::vector<Step> PauseAndSwitchOff(int index) {
     auto memory = std::make_shared<Memory>();
-    std::vector<Step> steps = {
-        Playing(memory, index),
-        {"play has started",
-         Action::Bot,
-         {},
-         {},
-         [] { return !Active("ShooterPanel"); },
-         30 * kSecond},
-        {"the pause panel stops the game",
-         Action::Tap,
-         "Pause",
-         {},
-         [] { return Active("PauseCard") && engine::Time::timeScale() == 0.0f; },
-         10 * kSecond}};
+    std::vector<Step> steps = {Playing(memory, index),
+                               {"play has started",
+                                Action::Bot,
+                                {},
+                                {},
+                                [] { return !Active("ShooterPanel"); },
+                                30 * kSecond},
+                               {"the pause panel stops the game",
+                                Action::Tap,
+                                "Pause",
+                                {},
+                                [] {
+                                    return Active("PauseCard") &&
+                                           engine::Time::timeScale() == 0.0f &&
+                                           InputBlocked() == OnTheEntityLine();
+                                },
+                                10 * kSecond}};
     for (const char* name : {"Sound", "Music", "Vibration"})
         steps.push_back(
             {std::string(name) + " is switched off", Action::Tap, name, {}, {}, 10 * kSecond});
-    steps.push_back({"resuming gives the house back",
-                     Action::Tap,
-                     "Resume",
-                     {},
-                     [] { return !Active("PauseCard") && engine::Time::timeScale() > 0.0f; },
-                     10 * kSecond});
+    steps.push_back(
+        {"resuming gives the house back",
+         Action::Tap,
+         "Resume",
+         {},
+         [] { return !Active("PauseCard") && engine::Time::timeScale() > 0.0f && !InputBlocked(); },
+         10 * kSecond});
     return steps;
 }
 
@@ -473,6 +488,9 @@ const std::vector<Recipe>& Recipes() {
         {{"booster-in-play", 1, "opens the booster's offer during play and declines it"},
          BoosterInPlay},
         {{"pause", 2, "pauses house 2 in play, switches sound, music and vibration off, resumes"},
+         PauseAndSwitchOff},
+        {{"pause-entity-line", 5,
+          "pauses house 5 in play, switches sound, music and vibration off, resumes"},
          PauseAndSwitchOff},
         {{"skip-tapping-the-ad", 1,
           "skips house 1, taps the rewarded ad and closes it once the reward is earned "

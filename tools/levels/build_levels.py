@@ -733,8 +733,15 @@ class SceneWriter:
         dismiss = [{"type": "Animation", "fields": {
             "clip": {"asset": "prefabs/level/anim/TutorDismiss.clip.json"},
             "playAutomatically": False}}] if entity else []
+        # While the pause panel is open the joystick player does not read the screen: taps on
+        # the panel's switches neither raise the joystick nor count as his first move.
+        pause = [{"target": "pause", "component": "Button", "fields": {"_onClick": [
+                     {"target": {"ref": "player", "component": "PlayerBehaviour"}, "method": "BlockInput"}]}},
+                 {"target": "resume", "component": "Button", "fields": {"_onClick": [
+                     {"target": {"ref": "player", "component": "PlayerBehaviour"}, "method": "UnblockInput"}]}}
+                 ] if entity else []
         self.objects.append({
-            "prefab": "prefabs/ui/HUD.json", "id": "hud",
+            "prefab": "prefabs/ui/HUD.json", "id": "hud", **({"overrides": pause} if pause else {}),
             "components": dismiss + [{"type": "FinalUI", "fields": {
                 "_retryButton": {"ref": "final/retry", "component": "Button"},
                 "_continueButton": {"ref": "final/continue", "component": "Button"},

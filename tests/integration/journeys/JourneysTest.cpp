@@ -207,6 +207,17 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_GT(engine::Time::timeScale(), 0.0f);
                  EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
              }},
+        // The joystick player ignored the panel's taps and walks again once it is closed.
+        Case{"pause-entity-line",
+             {},
+             [](const World&) {
+                 EXPECT_EQ(CurrentIndex(), 5);
+                 EXPECT_EQ(PlayerStore::GetInt("SettingsSound", 1), 0);
+                 const auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
+                 ASSERT_NE(player, nullptr);
+                 EXPECT_FALSE(player->IsInputBlocked());
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
         Case{"skip", [] { PlayerStore::SetInt("LevelCount", 1); },
              [](const World& w) {
                  EXPECT_EQ(CurrentIndex(), 2);
