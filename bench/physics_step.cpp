@@ -145,7 +145,7 @@ RunResult RunBullet(Layout layout) {
                              btVector3(p.position.x, p.position.y, p.position.z));
         btRigidBody* rb = add(Vector3::one * (kBoxSize * 0.5f), at, 1.0f);
         rb->setSleepingThresholds(settings.sleepLinearVelocity,
-                                  settings.sleepAngularVelocity * 0.017453292f);
+                                  settings.sleepAngularVelocity * engine::Mathf::Deg2Rad);
         rb->setDamping(0, angularDamping);
         boxes.push_back(rb);
     }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/LayerTable.h"
 #include "engine/assets/detail/DocumentCache.h"
 #include "engine/assets/detail/JsonValue.h"
 #include "engine/assets/detail/SceneBuilder.h"
@@ -277,6 +278,16 @@ Object* AssetDatabase::LoadJsonAsset(const std::string& key) {
     }
     transaction.Commit();
     return raw;
+}
+
+int AssetDatabase::NameToLayer(std::string_view name) {
+    std::error_code error;
+    if (!fs::exists(FileOf(LayerTable::kPath), error))
+        return name == "Default" ? 0 : -1;
+    const LayerTable* table = Load<LayerTable>(LayerTable::kPath);
+    if (std::string problem = table->Problem(); !problem.empty())
+        throw AssetError(std::string(LayerTable::kPath) + ": " + problem);
+    return table->NameToLayer(name);
 }
 
 GameObject* AssetDatabase::LoadPrefab(std::string_view path) {

@@ -66,6 +66,10 @@ public:
     Object* LoadResource(std::string_view name);
     /// True when `path` is loaded in this database.
     bool isLoaded(std::string_view path) const;
+    /// The layer the project's layer table (LayerTable::kPath under the root) names `name`,
+    /// or -1 when it names none so; without a table only "Default" (0) is known. Throws
+    /// AssetError naming the table when it can't be read or is unsound.
+    int NameToLayer(std::string_view name);
 
     /// Builds the objects of the scene file `path` (relative to the root, or absolute) into
     /// `scene`: every object and component first, then every field, so references may point

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace engine {
 
@@ -14,6 +15,10 @@ struct Mathf {
     static constexpr float PI = 3.14159265358979323846f;
     static constexpr float Deg2Rad = PI / 180.0f;
     static constexpr float Rad2Deg = 180.0f / PI;
+    // The same in double, for conversions that are computed in double.
+    static constexpr double PIDouble = std::numbers::pi;
+    static constexpr double Deg2RadDouble = PIDouble / 180.0;
+    static constexpr double Rad2DegDouble = 180.0 / PIDouble;
     // Smallest positive float; `x > Epsilon` means "not exactly zero".
     static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
     static constexpr float Infinity = std::numeric_limits<float>::infinity();

@@ -6,10 +6,6 @@ namespace engine {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadToDeg = 180.0 / kPi;
-constexpr double kDegToRad = kPi / 180.0;
-
 // Degrees wrapped into [0, 360).
 float WrapDegrees(double degrees) {
     double wrapped = std::fmod(degrees, 360.0);
@@ -44,9 +40,9 @@ Quaternion FromBasis(const Vector3& r, const Vector3& u, const Vector3& f) {
 }  // namespace
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    const double hx = x * kDegToRad * 0.5;
-    const double hy = y * kDegToRad * 0.5;
-    const double hz = z * kDegToRad * 0.5;
+    const double hx = x * Mathf::Deg2RadDouble * 0.5;
+    const double hy = y * Mathf::Deg2RadDouble * 0.5;
+    const double hz = z * Mathf::Deg2RadDouble * 0.5;
     const double sx = std::sin(hx), cx = std::cos(hx);
     const double sy = std::sin(hy), cy = std::cos(hy);
     const double sz = std::sin(hz), cz = std::cos(hz);
@@ -81,7 +77,8 @@ Vector3 Quaternion::eulerAngles() const {
         ay = std::atan2(-m20, m00);
         az = 0.0;
     }
-    return {WrapDegrees(ax * kRadToDeg), WrapDegrees(ay * kRadToDeg), WrapDegrees(az * kRadToDeg)};
+    return {WrapDegrees(ax * Mathf::Rad2DegDouble), WrapDegrees(ay * Mathf::Rad2DegDouble),
+            WrapDegrees(az * Mathf::Rad2DegDouble)};
 }
 
 Quaternion Quaternion::AngleAxis(float angleDegrees, const Vector3& axis) {
@@ -89,7 +86,7 @@ Quaternion Quaternion::AngleAxis(float angleDegrees, const Vector3& axis) {
     if (n.sqrMagnitude() == 0.0f) {
         return identity;
     }
-    const double half = angleDegrees * kDegToRad * 0.5;
+    const double half = angleDegrees * Mathf::Deg2RadDouble * 0.5;
     const float s = static_cast<float>(std::sin(half));
     return {n.x * s, n.y * s, n.z * s, static_cast<float>(std::cos(half))};
 }
@@ -102,7 +99,7 @@ void Quaternion::ToAngleAxis(float& angleDegrees, Vector3& axis) const {
     }
     const double halfSin = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z);
     const double half = std::atan2(halfSin, double(q.w));
-    angleDegrees = static_cast<float>(2.0 * half * kRadToDeg);
+    angleDegrees = static_cast<float>(2.0 * half * Mathf::Rad2DegDouble);
     if (halfSin < 1e-7) {
         angleDegrees = 0.0f;
         axis = Vector3::right;
@@ -149,7 +146,7 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     if (dot > 1.0 - 1e-6) {
         return 0.0f;
     }
-    return static_cast<float>(std::acos(dot) * 2.0 * kRadToDeg);
+    return static_cast<float>(std::acos(dot) * 2.0 * Mathf::Rad2DegDouble);
 }
 
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to,

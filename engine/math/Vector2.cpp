@@ -12,7 +12,7 @@ float Vector2::Angle(Vector2 from, Vector2 to) {
         return 0.0f;
     }
     const double cosine = std::clamp(double(Dot(from, to)) / denom, -1.0, 1.0);
-    return static_cast<float>(std::acos(cosine) * (180.0 / 3.14159265358979323846));
+    return static_cast<float>(std::acos(cosine) * Mathf::Rad2DegDouble);
 }
 
 float Vector2::SignedAngle(Vector2 from, Vector2 to) {

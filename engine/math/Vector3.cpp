@@ -8,8 +8,6 @@ namespace engine {
 
 namespace {
 
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
-
 // Some unit vector perpendicular to unit vector v.
 Vector3 AnyPerpendicular(const Vector3& v) {
     const Vector3 other = std::fabs(v.x) < 0.9f ? Vector3::right : Vector3::up;
@@ -51,7 +49,7 @@ float Vector3::Angle(const Vector3& from, const Vector3& to) {
         return 0.0f;
     }
     const double cosine = std::clamp(double(Dot(from, to)) / denom, -1.0, 1.0);
-    return static_cast<float>(std::acos(cosine) * kRadToDeg);
+    return static_cast<float>(std::acos(cosine) * Mathf::Rad2DegDouble);
 }
 
 float Vector3::SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {

@@ -24,7 +24,6 @@ namespace {
 
 // Bullet's own combining (the product) of the default material.
 const PhysicsMaterial kDefaultMaterial{};
-constexpr float kDegToRad = 0.017453292519943295f;
 
 bool ScaleChanged(const Vector3& a, const Vector3& b) {
     for (int i = 0; i < 3; ++i)
@@ -178,7 +177,7 @@ void PhysicsWorld::Impl::ApplySettings() {
 void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
     btRigidBody& rb = *b.rb;
     rb.setSleepingThresholds(settings.sleepLinearVelocity,
-                             settings.sleepAngularVelocity * kDegToRad);
+                             settings.sleepAngularVelocity * Mathf::Deg2Rad);
     if (b.desc.useGravity && !b.desc.isKinematic) {
         rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         rb.setGravity(ToBt(settings.gravity));

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/level/GameLayers.h"
 
 namespace Quillfence::PlayerBehaviour {
 
@@ -46,7 +47,7 @@ class PlayerCamera : public engine::Behaviour {
     engine::Routine PlayWinAnimation();
 
 private:
-    static constexpr int32_t _numberLayerBreakable = 6;
+    static constexpr int32_t _numberLayerBreakable = GameLayers::Breakable;
 
     // The follow position moved and the view sized so the whole house shows clear of the HUD.
     engine::Vector3 Framed(engine::Vector3 follow);

@@ -4,6 +4,7 @@
 #include "engine/core/Registration.h"
 #include "game/destruction/IBreakable.h"
 #include "game/destruction/Swaper.h"
+#include "game/level/GameLayers.h"
 
 HS_DEFINE(Adapter, "Adapter") {
     c.Field("_breakableAnimation", &Adapter::_breakableAnimation)
@@ -23,7 +24,7 @@ void Adapter::Start() {
 }
 
 void Adapter::OnTriggerEnter(engine::Collider& other) {
-    if (_isEmpty || !other.CompareTag("Weapon") || !isAvailable) {
+    if (_isEmpty || !other.CompareTag(GameTags::Weapon) || !isAvailable) {
         return;
     }
     // With nothing to forward to, a contact has nothing to break.

@@ -5,6 +5,7 @@
 #include "engine/core/BindToOwner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
+#include "game/level/GameLayers.h"
 
 namespace Quillfence::Environment {
 
@@ -15,7 +16,6 @@ HS_DEFINE(Breakable, "Breakable") {
 
 namespace {
 // Broken furniture leaves the breakables' layer, so the player's search no longer finds it.
-constexpr int kBrokenLayer = 0;
 }  // namespace
 
 void Breakable::Awake() {
@@ -37,10 +37,10 @@ void Breakable::OnTriggerEnter(engine::Collider& other) {
     if (!isAvailable) {
         return;
     }
-    if (!other.CompareTag("Weapon") || !_animation) {
+    if (!other.CompareTag(GameTags::Weapon) || !_animation) {
         return;
     }
-    gameObject()->SetLayer(kBrokenLayer);
+    gameObject()->SetLayer(GameLayers::Default);
     _animation->Break(other.transform()->position());
     if (_outline) {
         _outline->Refresh();

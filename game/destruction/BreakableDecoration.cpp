@@ -2,7 +2,7 @@
 
 #include "engine/core/Registration.h"
 #include "game/destruction/BreakableObject.h"
-#include "game/neighbour/LayerNames.h"
+#include "game/level/GameLayers.h"
 
 HS_DEFINE(BreakableDecoration, "BreakableDecoration") {
     c.Field("_parentObject", &BreakableDecoration::_parentObject)
@@ -29,7 +29,7 @@ void BreakableDecoration::Explode(BreakableObject* breakableObject) {
             _cuttedModel->SetActive(true);
         }
     }
-    const int defaultLayer = LayerNames::NameToLayer("Default");
+    const int defaultLayer = GameLayers::Default;
     // Empty entries have neither a material nor an object to re-layer.
     for (const engine::Ref<engine::MeshRenderer>& piece : _partsToExplode) {
         if (engine::MeshRenderer* renderer = piece.get()) {

@@ -5,7 +5,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/destruction/BreakableObject.h"
 #include "game/destruction/EntityStats.h"
-#include "game/neighbour/LayerNames.h"
+#include "game/level/GameLayers.h"
 
 HS_DEFINE(BreakablePart, "BreakablePart") {
     c.Field("OnDestroyed", &BreakablePart::OnDestroyed)
@@ -58,7 +58,7 @@ void BreakablePart::Explode() {
         centre = position +
                  (attacker->transform()->position() - position).normalized() * kTowardAttacker;
     }
-    const int defaultLayer = LayerNames::NameToLayer("Default");
+    const int defaultLayer = GameLayers::Default;
     bool anyPiece = false;
     for (size_t i = 0; i < _partsToExplode.size(); ++i) {
         engine::Rigidbody* body = _partsToExplode[i].get();

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/core/Registration.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/destruction/EntityStats.h"
+#include "game/level/GameLayers.h"
 #include "game/level/Vector3Extension.h"
 
 HS_DEFINE(EntityBehaviour, "EntityBehaviour") {
@@ -103,7 +105,8 @@ engine::Vector3 EntityBehaviour::GetAnimatorMovementDirection(const engine::Tran
                                                               float speed) {
     (void)speed;
     const engine::Vector3 forward = target->forward();
-    double a = engine::Vector3::Angle(forward, engine::Vector3::forward) * 0.017453292519943295;
+    double a =
+        engine::Vector3::Angle(forward, engine::Vector3::forward) * engine::Mathf::Deg2RadDouble;
     if (forward.x < 0.0f) {
         a = -a;
     }
@@ -134,7 +137,7 @@ float EntityBehaviour::GetAnimatorMovementParam(float walkingSpeed, float runnin
 
 void EntityBehaviour::HandleDeath(EntityStats* stats) {
     (void)stats;
-    gameObject()->SetLayer(0);
+    gameObject()->SetLayer(GameLayers::Default);
 }
 
 void EntityBehaviour::HandleDamageTaken(EntityStats* stats) {

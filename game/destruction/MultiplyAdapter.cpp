@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
 #include "game/destruction/IBreakable.h"
+#include "game/level/GameLayers.h"
 
 HS_DEFINE(MultiplyAdapter, "MultiplyAdapter") {
     c.Field("_breakableAnimations", &MultiplyAdapter::_breakableAnimations);
@@ -19,7 +20,7 @@ void MultiplyAdapter::Start() {
 }
 
 void MultiplyAdapter::OnTriggerEnter(engine::Collider& other) {
-    if (!isAvailable || !other.CompareTag("Weapon")) {
+    if (!isAvailable || !other.CompareTag(GameTags::Weapon)) {
         return;
     }
     const engine::Vector3 from = other.transform()->position();

@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshFilter.h"
-#include "game/neighbour/LayerNames.h"
+#include "game/level/GameLayers.h"
 #include "game/neighbour/MeshTools.h"
 
 namespace New_Logic::Entity::AI {
@@ -100,7 +100,7 @@ engine::GameObject* AISensor::GetObjectInSight() const {
 }
 
 int32_t AISensor::Filter(std::span<engine::GameObject*> buffer, std::string_view layerName) const {
-    const int layer = LayerNames::NameToLayer(layerName);
+    const int layer = GameLayers::NameToLayer(layerName);
     size_t copied = 0;
     for (const engine::Ref<engine::GameObject>& seen : objectsInSight) {
         if (copied == buffer.size()) {

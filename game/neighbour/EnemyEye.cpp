@@ -2,6 +2,7 @@
 
 #include "engine/core/Registration.h"
 #include "engine/physics/Collider.h"
+#include "game/level/GameLayers.h"
 #include "game/level/Level.h"
 #include "game/level/SoundList.h"
 
@@ -34,7 +35,7 @@ void EnemyEye::Start() {
 
 void EnemyEye::OnTriggerEnter(engine::Collider& other) {
     // A player standing in an invisible zone carries its tag.
-    if (_trigger && _trigger->CompareTag("InvisibleZone")) {
+    if (_trigger && _trigger->CompareTag(GameTags::InvisibleZone)) {
         return;
     }
     if (Level::CurrentLevel->HeroIsWin()) {
@@ -43,7 +44,7 @@ void EnemyEye::OnTriggerEnter(engine::Collider& other) {
     if (_hasNoticed) {
         return;
     }
-    if (!other.CompareTag("Player")) {
+    if (!other.CompareTag(GameTags::Player)) {
         return;
     }
     OnNoticed.Invoke();

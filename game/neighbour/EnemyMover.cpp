@@ -9,6 +9,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/BehaviourExtensions.h"
+#include "game/level/GameLayers.h"
 #include "game/level/Level.h"
 #include "game/level/MathExtensions.h"
 #include "game/level/SoundList.h"
@@ -25,7 +26,6 @@ namespace {
 
 using Quillfence::GameMeta::Level;
 
-constexpr float kRadToDeg = 57.29578f;
 // Local rotation of the red zone on a floor: laid flat.
 constexpr float kRedZoneFlatPitch = 90.0f;
 constexpr float kRedZoneRoll = -90.0f;
@@ -57,7 +57,7 @@ void EnemyMover::FixedUpdate() {
     const Level& level = *Level::CurrentLevel;
     engine::Rigidbody& body = *_rigidbody;
     const engine::Vector3 d = _moverLogic->MoveDirection();
-    const float yaw = std::atan2(d.x, d.y) * kRadToDeg;
+    const float yaw = std::atan2(d.x, d.y) * engine::Mathf::Rad2Deg;
 
     if (level.HeroIsLose()) {
         // The direction holds the camera's angles now: he turns to face it and cheers.
@@ -112,7 +112,7 @@ void EnemyMover::MoveOnStair(const engine::Vector3& direction) {
     engine::Rigidbody& body = *_rigidbody;
     body.SetVelocity(p);
     // Standing still on the stairs leaves the red zone level rather than undefined.
-    float theta = p.x == 0.0f && p.y == 0.0f ? 0.0f : std::atan(p.y / p.x) * kRadToDeg;
+    float theta = p.x == 0.0f && p.y == 0.0f ? 0.0f : std::atan(p.y / p.x) * engine::Mathf::Rad2Deg;
     if (body.velocity().y > 0.0f) {
         theta = -theta;
     }
@@ -142,13 +142,13 @@ void EnemyMover::StopSteps() {
 }
 
 void EnemyMover::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag("Stairs")) {
+    if (other.CompareTag(GameTags::Stairs)) {
         _onStairMoveMode = true;
     }
 }
 
 void EnemyMover::OnTriggerExit(engine::Collider& other) {
-    if (other.CompareTag("Stairs")) {
+    if (other.CompareTag(GameTags::Stairs)) {
         _onStairMoveMode = false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registration.h"
 #include "engine/physics/Collider.h"
+#include "game/level/GameLayers.h"
 #include "game/level/Level.h"
 #include "game/level/SoundList.h"
 
@@ -16,7 +17,7 @@ void Enter::Start() {
 }
 
 void Enter::OnTriggerEnter(engine::Collider& other) {
-    if (!other.CompareTag("Player") || isEnter) {
+    if (!other.CompareTag(GameTags::Player) || isEnter) {
         return;
     }
     _audioSource->Play();

@@ -5,6 +5,7 @@
 #include "engine/core/Registration.h"
 #include "engine/physics/Collider.h"
 #include "game/destruction/IAvailable.h"
+#include "game/level/GameLayers.h"
 
 HS_DEFINE(RoomContent, "RoomContent") {
     c.Field("_roomContent", &RoomContent::_roomContent)
@@ -48,14 +49,14 @@ engine::Task RoomContent::StartDelayed(engine::Ref<RoomContent> room) {
 }
 
 void RoomContent::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag("Player")) {
+    if (other.CompareTag(GameTags::Player)) {
         RoomActivate();
         isActivate = true;
     }
 }
 
 void RoomContent::OnTriggerExit(engine::Collider& other) {
-    if (other.CompareTag("Player")) {
+    if (other.CompareTag(GameTags::Player)) {
         RoomTurnOff();
         isActivate = false;
     }

@@ -6,6 +6,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/level/GameLayers.h"
 #include "game/level/Level.h"
 #include "game/player/ManagerAnimation.h"
 
@@ -28,7 +29,7 @@ void CharacterMover::Start() {
 }
 
 void CharacterMover::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
-    if (hit.gameObject() != nullptr && hit.gameObject()->CompareTag("Finish")) {
+    if (hit.gameObject() != nullptr && hit.gameObject()->CompareTag(GameTags::Finish)) {
         Die(hit.transform()->position());
     }
     engine::Rigidbody* body = hit.rigidbody();
@@ -51,7 +52,7 @@ void CharacterMover::OnCollisionStay(const engine::Collision& collision) {
 }
 
 void CharacterMover::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag("Finish")) {
+    if (other.CompareTag(GameTags::Finish)) {
         Die(other.transform()->position());
     }
 }

@@ -10,8 +10,8 @@
 #include "engine/tween/Tweens.h"
 #include "game/effects/ParticleInvoker.h"
 #include "game/level/GameEvent.h"
+#include "game/level/GameLayers.h"
 #include "game/level/Level.h"
-#include "game/neighbour/LayerNames.h"
 #include "game/player/PlayerInput.h"
 #include "game/services/AnalyticsEventsHandler.h"
 
@@ -133,12 +133,12 @@ void PlayerBehaviour::UpdateAnimation() {
 }
 
 void PlayerBehaviour::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag("Hideable") && !_isHiding) {
+    if (other.CompareTag(GameTags::Hideable) && !_isHiding) {
         engine::Log::Info("Hideable");
         _lastHideable = &other;
         _triggerHideableEvent->Raise();
     }
-    if (other.CompareTag("Reward")) {
+    if (other.CompareTag(GameTags::Reward)) {
         if (_onPickupWeaponEvent) {
             _onPickupWeaponEvent->Raise();
         }
@@ -151,7 +151,7 @@ void PlayerBehaviour::OnTriggerEnter(engine::Collider& other) {
 
 void PlayerBehaviour::OnTriggerExit(engine::Collider& other) {
     engine::Log::Info("Exit from trigger");
-    if (other.CompareTag("Hideable") && !_isHiding) {
+    if (other.CompareTag(GameTags::Hideable) && !_isHiding) {
         _lastHideable = nullptr;
         _exitTriggerHideableEvent->Raise();
     }
@@ -194,7 +194,7 @@ void PlayerBehaviour::HideIn() {
     animator.SetBool("Attacking", false);
     animator.SetTrigger(_hideInAnimParamName);
 
-    const int hidden = LayerNames::NameToLayer(_hidedLayer);
+    const int hidden = GameLayers::NameToLayer(_hidedLayer);
     if (hidden < 0) {
         engine::Log::Error("PlayerBehaviour on '" + gameObject()->name() + "': _hidedLayer '" +
                            _hidedLayer + "' names no layer");

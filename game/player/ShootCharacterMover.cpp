@@ -11,11 +11,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registration.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/BehaviourExtensions.h"
+#include "game/level/GameLayers.h"
 #include "game/level/Level.h"
 #include "game/level/SoundList.h"
 #include "game/player/CharacterMoverLogic.h"
@@ -33,7 +35,6 @@ namespace {
 using Level = Quillfence::GameMeta::Level;
 using engine::RigidbodyConstraints;
 
-constexpr float kRadToDeg = 57.29578f;
 // Seconds a turn toward a new heading takes.
 constexpr float kTurnTime = 0.4f;
 // Seconds between two passes of the speed factor.
@@ -153,7 +154,7 @@ void ShootCharacterMover::Move(engine::Vector2 worldDirection) {
         engine::Time::deltaTime());
 
     if (m > 0.0f) {
-        const float yaw = std::atan2(w.x, w.y) * kRadToDeg;
+        const float yaw = std::atan2(w.x, w.y) * engine::Mathf::Rad2Deg;
         engine::DORotate(*transform(), {0.0f, yaw, 0.0f}, kTurnTime);
     }
 
@@ -228,7 +229,7 @@ engine::Routine ShootCharacterMover::LerpToMinSpeed() {
 }
 
 void ShootCharacterMover::OnCollisionEnter(const engine::Collision& collision) {
-    if (collision.collider && collision.collider->CompareTag("Flor")) {
+    if (collision.collider && collision.collider->CompareTag(GameTags::Floor)) {
         _onFloorMoveMode = true;
     }
 }
@@ -240,21 +241,21 @@ void ShootCharacterMover::OnCollisionStay(const engine::Collision& collision) {
 }
 
 void ShootCharacterMover::OnCollisionExit(const engine::Collision& collision) {
-    if (collision.collider && collision.collider->CompareTag("Flor")) {
+    if (collision.collider && collision.collider->CompareTag(GameTags::Floor)) {
         _onFloorMoveMode = false;
     }
 }
 
 void ShootCharacterMover::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag("Stairs")) {
+    if (other.CompareTag(GameTags::Stairs)) {
         _onStairMoveMode = true;
-    } else if (other.CompareTag("Finish")) {
+    } else if (other.CompareTag(GameTags::Finish)) {
         Die(other);
     }
 }
 
 void ShootCharacterMover::OnTriggerExit(engine::Collider& other) {
-    if (other.CompareTag("Stairs")) {
+    if (other.CompareTag(GameTags::Stairs)) {
         _onStairMoveMode = false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registration.h"
 #include "engine/core/Time.h"
+#include "game/level/GameLayers.h"
 
 float AdsTimer::Timer = 0.0f;
 bool AdsTimer::Finished = false;
@@ -12,7 +13,7 @@ HS_DEFINE(AdsTimer, "AdsTimer") {
 
 void AdsTimer::Start() {
     // A timer placed in every level scene: the first one stays, later copies remove themselves.
-    if (engine::GameObject::FindGameObjectsWithTag("Timer").size() == 1) {
+    if (engine::GameObject::FindGameObjectsWithTag(GameTags::Timer).size() == 1) {
         DontDestroyOnLoad(gameObject());
     } else {
         Destroy(gameObject());

@@ -10,9 +10,7 @@ namespace UIHandling {
 
 using engine::Vector3;
 
-namespace {
-constexpr float kDegToRad = 0.017453292f;
-}
+namespace {}
 
 HS_DEFINE(TargetIndicator, "TargetIndicator") {
     c.Field("_target", &TargetIndicator::_target)
@@ -83,11 +81,11 @@ Vector3 TargetIndicator::OutOfRangeindicatorPosition(const Vector3& indicatorPos
     if (kx < ky) {
         const float a = Vector3::SignedAngle(Vector3::right, d, Vector3::forward);
         x = engine::Mathf::Sign(d.x) * (halfW - m) * scale.x;
-        y = std::tan(a * kDegToRad) * x;
+        y = std::tan(a * engine::Mathf::Deg2Rad) * x;
     } else {
         const float a = Vector3::SignedAngle(Vector3::up, d, Vector3::forward);
         y = engine::Mathf::Sign(d.y) * (halfH - m) * scale.y;
-        x = -std::tan(a * kDegToRad) * y;
+        x = -std::tan(a * engine::Mathf::Deg2Rad) * y;
     }
     return {c.x + x, c.y + y, 0.0f};
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 
 HS_DEFINE(WinConfetti, "WinConfetti") {
     c.Field("_count", &WinConfetti::_count)
@@ -64,7 +64,7 @@ void WinConfetti::Burst() {
         // Pieces leave away from the middle, so that the card is ringed as well as covered.
         const float side = (p.position.x - _origin.x) / std::max(_spread.x, 1.0f);
         const float angle = (side * 0.6f + (unit(_random) * 2.0f - 1.0f) * 0.4f) * kConeDegrees *
-                            std::numbers::pi_v<float> / 180.0f;
+                            engine::Mathf::Deg2Rad;
         const float speed = _minSpeed + unit(_random) * std::max(0.0f, _maxSpeed - _minSpeed);
         p.velocity = {std::sin(angle) * speed, std::cos(angle) * speed};
         p.spin = 0.8f + unit(_random) * 1.7f;
@@ -104,7 +104,7 @@ void WinConfetti::Place(Piece& p) const {
         return;
     }
     // A turning strip of paper shows its full width, then its edge.
-    const float swing = std::fabs(std::cos(p.phase * 2.0f * std::numbers::pi_v<float>));
+    const float swing = std::fabs(std::cos(p.phase * 2.0f * engine::Mathf::PI));
     p.rect->SetSizeDelta({_pieceSize.x * (0.15f + 0.85f * swing), _pieceSize.y});
     p.rect->SetAnchoredPosition(p.position);
     const float fadeFrom = p.life * 0.8f;

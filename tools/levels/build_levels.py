@@ -48,8 +48,15 @@ CAMERA_DISTANCE = 17.6
 CAMERA_LEAD = 2.2
 # Metres of lawn the framed view keeps around the house's outer walls.
 CAMERA_MARGIN = 0.3
-BREAKABLE_LAYER = 6
-SOLID_LAYER = 7
+# Objects name their physics layer; masks take the bits of the same project table.
+LAYER_NAMES = json.loads((ROOT / "assets" / "settings" / "Layers.json").read_text())["fields"]["_names"]
+BREAKABLE = "Breakable"
+SOLID = "Solid"
+
+
+def layer_bit(name):
+    return 1 << LAYER_NAMES.index(name)
+
 
 WALLS = "#w"
 # Decorations with a solid body and how many cells they reach to each side of their own.
@@ -492,7 +499,7 @@ class SceneWriter:
                         # An uncounted piece the bat player's breaker swings at: its doors and
                         # drawers stand on the breakables' layer, and their flying pieces are
                         # what the camera's volume shrinks away.
-                        obj["overrides"] = [{"target": t, "layer": BREAKABLE_LAYER} for t in entry["struck"]]
+                        obj["overrides"] = [{"target": t, "layer": BREAKABLE} for t in entry["struck"]]
                     if storey == 0 and ("room" in entry or "roomMultiply" in entry):
                         self.room_items.append((c, rr, obj["id"], entry))
                     if entry["counted"]:
@@ -993,7 +1000,7 @@ class SceneWriter:
                 {"component": "AISensor", "fields": {"distance": float(n.get("sight", "6"))}}]})
         self.objects.append({"id": "navmesh", "name": "NavMesh", "components": [
             {"type": "NavMeshSurface", "fields": {"bakeOnLoad": True,
-                                                  "layerMask": (1 << BREAKABLE_LAYER) | (1 << SOLID_LAYER),
+                                                  "layerMask": layer_bit(BREAKABLE) | layer_bit(SOLID),
                                                   "agentRadius": 0.4}},
             {"type": "NavMeshBaker"}]})
         for (_, c, rr, base) in self.find("*"):
@@ -1164,7 +1171,7 @@ def topple(size, centre, hi):
                            {"type": "MeshCollider"},
                            {"type": "BreakableDestroyer", "fields": {
                                "_distance": r(size[1]), "_height": 1.0, "_angle": 25,
-                               "_targetLayers": 1 << BREAKABLE_LAYER, "_occlusionLayers": 0,
+                               "_targetLayers": layer_bit(BREAKABLE), "_occlusionLayers": 0,
                                "_parentEntity": {"ref": "root", "component": "BreakableObject"}}}]}
 
 
@@ -1226,11 +1233,11 @@ def furniture_prefab(name, spec, seed):
         # The solid bulk of the piece, for the bat player's breaker, for walkers and for the
         # neighbour's mesh. Its object hangs high above the piece, out of the height band of the
         # entity player's sensor, so that the sensor finds the piece's own entity instead.
-        return {"id": id, "name": name, "layer": BREAKABLE_LAYER,
+        return {"id": id, "name": name, "layer": BREAKABLE,
                 "transform": {"position": [0, BODY_LIFT, 0]},
                 "components": [{"type": "BoxCollider", "fields": {
                     "center": [centre[0], r(centre[1] - BODY_LIFT), centre[2]], "size": size}}]}
-    root = {"id": "root", "name": name, "layer": BREAKABLE_LAYER,
+    root = {"id": "root", "name": name, "layer": BREAKABLE,
             "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True,
                                                     "center": [centre[0], r(trigger_height / 2), centre[2]],

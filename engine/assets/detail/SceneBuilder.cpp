@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/LayerTable.h"
 #include "engine/assets/detail/DocumentCache.h"
 #include "engine/assets/detail/JsonValue.h"
 #include "engine/core/Registration.h"
@@ -215,12 +216,22 @@ void SceneBuilder::ApplyProperties(const Scope& scope, const Json& entry, GameOb
     if (const std::string* tag = StringAt(entry, "tag", fail))
         object->SetTag(*tag);
     if (auto it = entry.find("layer"); it != entry.end()) {
-        if (!it->is_number_integer())
-            fail(std::string("\"layer\" must be a whole number 0..31, not ") + JsonKindName(*it));
-        const auto layer = it->get<int64_t>();
-        if (layer < 0 || layer > 31)
-            fail("layer " + std::to_string(layer) + " is outside 0..31");
-        object->SetLayer(static_cast<int>(layer));
+        if (it->is_string()) {
+            const auto& name = it->get_ref<const std::string&>();
+            const int layer = db_.NameToLayer(name);
+            if (layer < 0)
+                fail("unknown layer '" + name + "' (layer names come from " + LayerTable::kPath +
+                     ")");
+            object->SetLayer(layer);
+        } else {
+            if (!it->is_number_integer())
+                fail(std::string("\"layer\" must be a layer name or a whole number 0..31, not ") +
+                     JsonKindName(*it));
+            const auto layer = it->get<int64_t>();
+            if (layer < 0 || layer > 31)
+                fail("layer " + std::to_string(layer) + " is outside 0..31");
+            object->SetLayer(static_cast<int>(layer));
+        }
     }
     if (auto it = entry.find("transform"); it != entry.end())
         ApplyTransform(scope, *it, object, label);

@@ -169,8 +169,7 @@ ControllerMoveResult CharacterMotor::Move(PhysicsWorld::Impl& w, ColliderRec& c,
     ControllerMoveResult result;
     const ControllerShape& s = c.controllerShape;
     const btScalar skin = std::max(s.skinWidth, 1e-3f);
-    const btScalar walkable =
-        std::cos(std::clamp(s.slopeLimit, 0.0f, 90.0f) * 0.017453292519943295f);
+    const btScalar walkable = std::cos(std::clamp(s.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad);
     const btScalar stepOffset = std::max(s.stepOffset, 0.0f);
     const btVector3 delta = ToBt(deltaIn);
     const btScalar moveLength = delta.length();

@@ -56,7 +56,7 @@ BuiltShape BuildCapsule(const PhysicsShape& s, const btVector3& scale) {
         out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
     else
         out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
-    out.volume = 3.14159265f * r * r * (cylinder + 4.0f / 3.0f * r);
+    out.volume = Mathf::PI * r * r * (cylinder + 4.0f / 3.0f * r);
     return out;
 }
 

@@ -233,8 +233,10 @@ const std::vector<ErrorCase> kErrorCases = {
      "object 'a': layer 32 is outside 0..31"},
     {"layer_low", R"({"objects": [{"name": "a", "layer": -1}]})",
      "object 'a': layer -1 is outside 0..31"},
-    {"layer_kind", R"({"objects": [{"name": "a", "layer": "Player"}]})",
-     "object 'a': \"layer\" must be a whole number 0..31, not a string"},
+    {"layer_kind", R"({"objects": [{"name": "a", "layer": [6]}]})",
+     "object 'a': \"layer\" must be a layer name or a whole number 0..31, not an array"},
+    {"layer_name", R"({"objects": [{"name": "a", "layer": "Player"}]})",
+     "object 'a': unknown layer 'Player' (layer names come from settings/Layers.json)"},
     {"name_kind", R"({"objects": [{"id": "a", "name": 5}]})",
      "object 'a': \"name\" must be a string, got a number"},
     {"unknown_key", R"({"objects": [{"name": "a", "nmae": "b"}]})",
@@ -316,6 +318,59 @@ TEST_F(SceneLoadTest, EveryContentErrorNamesFileObjectComponentAndFieldAndLoadsN
     }
     EXPECT_FALSE(db.isLoaded("events/BadField.json"));
     EXPECT_FALSE(db.isLoaded("events/RefsScene.json"));
+}
+
+TEST_F(SceneLoadTest, LayerNamesGoThroughTheProjectTableAndNumbersStillLoad) {
+    const std::string table =
+        R"({"type": "LayerTable", "fields": {"_names": ["Default", "", "Breakable", "Solid"]}})";
+    struct Case {
+        const char* name;
+        std::string table;  // empty: the project has no table
+        const char* layer;  // the JSON value of "layer"
+        int expected;       // -1: the load fails with `error`
+        const char* error;
+    };
+    std::string tooMany = R"({"type": "LayerTable", "fields": {"_names": ["Default")";
+    for (int i = 1; i < 33; ++i)
+        tooMany += ", \"L" + std::to_string(i) + "\"";
+    tooMany += "]}}";
+    const Case cases[] = {
+        {"Default without a table", "", R"("Default")", 0, ""},
+        {"a name without a table", "", R"("Breakable")", -1,
+         "object 'a': unknown layer 'Breakable' (layer names come from settings/Layers.json)"},
+        {"a name", table, R"("Solid")", 3, ""},
+        {"a number beside a table", table, "5", 5, ""},
+        {"names are exact", table, R"("solid")", -1, "object 'a': unknown layer 'solid'"},
+        {"an unnamed slot", table, R"("")", -1, "object 'a': unknown layer ''"},
+        {"a name given twice",
+         R"({"type": "LayerTable", "fields": {"_names": ["", "Solid", "Solid"]}})", R"("Solid")",
+         -1, "settings/Layers.json: layers 1 and 2 are both named \"Solid\""},
+        {"layer 0 renamed", R"({"type": "LayerTable", "fields": {"_names": ["Ground"]}})",
+         R"("Ground")", -1, "settings/Layers.json: layer 0 is \"Default\", not \"Ground\""},
+        {"more than 32 layers", tooMany, R"("L1")", -1,
+         "settings/Layers.json: names 33 layers; there are 32 (0..31)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assets_test::ScratchFolder scratch;
+        AssetDatabase assets;  // the table is read once per database
+        assets.SetRoot(scratch.path());
+        if (!c.table.empty())
+            scratch.Write("settings/Layers.json", c.table);
+        const std::string file = scratch.Write(
+            "scene.json", std::string(R"({"objects": [{"name": "a", "layer": )") + c.layer + "}]}");
+        Scene& scene = SceneManager::GetActiveScene();
+        try {
+            assets.BuildScene(file, scene);
+            ASSERT_GE(c.expected, 0) << "loaded without an error";
+            EXPECT_EQ(scene.roots()[0]->layer(), c.expected);
+            Object::DestroyImmediate(scene.roots()[0].get());
+        } catch (const AssetError& e) {
+            EXPECT_EQ(c.expected, -1) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            EXPECT_EQ(scene.rootCount(), 0) << "nothing stays in the scene";
+        }
+    }
 }
 
 TEST_F(SceneLoadTest, AMissingSceneFileIsAnError) {

@@ -27,9 +27,12 @@ public:
     /// Writes `text` to `name` in the folder and returns its full path.
     std::string Write(const std::string& name, const std::string& text) const {
         const std::filesystem::path file = path_ / name;
+        std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << text;
         return file.string();
     }
+
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;

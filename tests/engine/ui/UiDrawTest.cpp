@@ -20,8 +20,6 @@ namespace {
 
 using UiDraw = UiFixture;
 
-constexpr float kPi = 3.14159265f;
-
 UiImage* ImageOn(RectTransform* r, Color color = Color::white) {
     auto* image = r->gameObject()->AddComponent<UiImage>();
     image->SetColor(color);
@@ -195,7 +193,7 @@ TEST_F(UiDraw, NegativeScaleMirrorsTheImage) {
     batch = Draw();
     EXPECT_EQ(batch.quads[0].min, Vector2(490, 935));
     EXPECT_EQ(batch.quads[0].max, Vector2(590, 985));
-    EXPECT_NEAR(batch.quads[0].rotation, kPi / 2, 1e-5);
+    EXPECT_NEAR(batch.quads[0].rotation, Mathf::PI / 2, 1e-5);
     arrow->transform()->SetLocalEulerAngles({0, 0, 180});
     batch = Draw();
     EXPECT_EQ(batch.quads[0].min, Vector2(490, 935));
@@ -239,7 +237,7 @@ TEST_F(UiDraw, TurnedRectanglesDrawTurnedAboutTheirPivots) {
             EXPECT_NEAR(at.y, expected[i].y, 1e-3) << "corner " << i;
         }
         if (!mirrored) {
-            EXPECT_NEAR(q.rotation, (row.holderTurn + row.barTurn) * kPi / 180, 1e-5);
+            EXPECT_NEAR(q.rotation, (row.holderTurn + row.barTurn) * Mathf::Deg2Rad, 1e-5);
             EXPECT_EQ(q.uvMin, Vector2(0, 0));
         }
 

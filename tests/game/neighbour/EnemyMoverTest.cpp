@@ -142,7 +142,7 @@ struct StairsCase {
 TEST(EnemyMoverTest, StairsLayTheVelocityOntoTheSurface) {
     const StairsCase cases[] = {
         {"Uphill", {10, 0, 0}, 1.0f, 45.0f},
-        {"Downhill", {-10, 0, 0}, 0.8f, 90.0f + std::atan(0.8f) * 57.29578f},
+        {"Downhill", {-10, 0, 0}, 0.8f, 90.0f + std::atan(0.8f) * engine::Mathf::Rad2Deg},
     };
     for (const StairsCase& c : cases) {
         PatrolSpec spec;

@@ -104,7 +104,7 @@ TEST_F(Indicator, SitsOnTheInsetBorderAndPointsFromTheCentre) {
         engine::UiSystem::Get().Build(batch);
         ASSERT_EQ(batch.quads.size(), 1u);
         const engine::UiQuad& arrow = batch.quads[0];
-        const float a = row.angle * 0.017453292f;
+        const float a = row.angle * engine::Mathf::Deg2Rad;
         EXPECT_NEAR(std::remainder(arrow.rotation - a, 6.2831853f), 0.0f, 2e-3f);
         const Vector2 tip = (arrow.Corner(2) + arrow.Corner(3)) * 0.5f;
         const Vector2 centre = (arrow.Corner(0) + arrow.Corner(2)) * 0.5f;
