@@ -160,6 +160,69 @@ std::vector<Step> Rifle(int index) {
             Replaced(memory, Action::Bot, {}, "the next house is played")};
 }
 
+// The rifle taken, then caught by the neighbour: the retry gives the bat back. The ad just
+// watched for the rifle keeps the next exit free of an interstitial.
+std::vector<Step> RifleCaught(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            OpenOffer(),
+            {"the rifle player takes over",
+             Action::Tap,
+             "StartShooterMode",
+             {},
+             [] { return Active("Shoot Player") && !Active("Player"); },
+             90 * kSecond},
+            {"the interstitial gate is closed again",
+             Action::Idle,
+             {},
+             {},
+             [] { return !AdsTimer::Finished; },
+             5 * kSecond},
+            {"caught by the neighbour",
+             Action::Walk,
+             {},
+             NeighbourAt,
+             [memory] { return memory->level && memory->level->HeroIsLose(); },
+             90 * kSecond},
+            Replaced(memory, Action::Tap, "Retry", "the retry plays the house again")};
+}
+
+// In front of the compound cupboard, where the bat reaches its doors and drawers.
+std::optional<Vector3> CupboardFront() {
+    const engine::GameObject* cupboard = screen::ActiveNamed("Cupboard");
+    if (cupboard == nullptr)
+        return std::nullopt;
+    const engine::Transform* t = cupboard->transform();
+    return t->position() + t->forward() * 0.9f;
+}
+
+// The player stands at the cupboard while the bat takes it apart part by part; once every part
+// is gone, so are the colliders that took the blows.
+std::vector<Step> SmashTheCupboard(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"at the cupboard",
+             Action::Walk,
+             {},
+             CupboardFront,
+             [] {
+                 const engine::GameObject* player = screen::ActivePlayer();
+                 const std::optional<Vector3> front = CupboardFront();
+                 if (player == nullptr || !front)
+                     return false;
+                 Vector3 d = *front - player->transform()->position();
+                 d.y = 0.0f;
+                 return d.magnitude() < 0.5f;
+             },
+             60 * kSecond},
+            {"the cupboard is smashed to its frame",
+             Action::Idle,
+             {},
+             {},
+             [] { return !Active("Door adapter") && !Active("Body adapter"); },
+             60 * kSecond}};
+}
+
 std::vector<Step> Skip(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
@@ -190,32 +253,47 @@ std::vector<Step> BoosterInPlay(int index) {
              10 * kSecond}};
 }
 
+// The joystick player leaves the screen alone while the pause panel is open (the drag player
+// has no such switch: false on the level line).
+bool InputBlocked() {
+    const auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
+    return player != nullptr && player->IsInputBlocked();
+}
+
+bool OnTheEntityLine() {
+    return engine::Object::FindObjectOfType<PlayerBehaviour>() != nullptr;
+}
+
 // The pause panel mid-house: each switch turned off, then play resumes where it stood.
 std::vector<Step> PauseAndSwitchOff(int index) {
     auto memory = std::make_shared<Memory>();
-    std::vector<Step> steps = {
-        Playing(memory, index),
-        {"play has started",
-         Action::Bot,
-         {},
-         {},
-         [] { return !Active("ShooterPanel"); },
-         30 * kSecond},
-        {"the pause panel stops the game",
-         Action::Tap,
-         "Pause",
-         {},
-         [] { return Active("PauseCard") && engine::Time::timeScale() == 0.0f; },
-         10 * kSecond}};
+    std::vector<Step> steps = {Playing(memory, index),
+                               {"play has started",
+                                Action::Bot,
+                                {},
+                                {},
+                                [] { return !Active("ShooterPanel"); },
+                                30 * kSecond},
+                               {"the pause panel stops the game",
+                                Action::Tap,
+                                "Pause",
+                                {},
+                                [] {
+                                    return Active("PauseCard") &&
+                                           engine::Time::timeScale() == 0.0f &&
+                                           InputBlocked() == OnTheEntityLine();
+                                },
+                                10 * kSecond}};
     for (const char* name : {"Sound", "Music", "Vibration"})
         steps.push_back(
             {std::string(name) + " is switched off", Action::Tap, name, {}, {}, 10 * kSecond});
-    steps.push_back({"resuming gives the house back",
-                     Action::Tap,
-                     "Resume",
-                     {},
-                     [] { return !Active("PauseCard") && engine::Time::timeScale() > 0.0f; },
-                     10 * kSecond});
+    steps.push_back(
+        {"resuming gives the house back",
+         Action::Tap,
+         "Resume",
+         {},
+         [] { return !Active("PauseCard") && engine::Time::timeScale() > 0.0f && !InputBlocked(); },
+         10 * kSecond});
     return steps;
 }
 
@@ -401,10 +479,18 @@ const std::vector<Recipe>& Recipes() {
          LoseAndRetry},
         {{"rifle", 2, "takes the rifle from the booster's offer on house 2 and wins with it"},
          Rifle},
+        {{"rifle-caught", 2,
+          "takes the rifle on house 2, walks into the neighbour with it, is caught, retries"},
+         RifleCaught},
+        {{"cupboard", 1, "walks up to the cupboard of house 1 and stays until it is smashed"},
+         SmashTheCupboard},
         {{"skip", 1, "skips house 1 with a rewarded ad"}, Skip},
         {{"booster-in-play", 1, "opens the booster's offer during play and declines it"},
          BoosterInPlay},
         {{"pause", 2, "pauses house 2 in play, switches sound, music and vibration off, resumes"},
+         PauseAndSwitchOff},
+        {{"pause-entity-line", 5,
+          "pauses house 5 in play, switches sound, music and vibration off, resumes"},
          PauseAndSwitchOff},
         {{"skip-tapping-the-ad", 1,
           "skips house 1, taps the rewarded ad and closes it once the reward is earned "

@@ -16,6 +16,11 @@ cmake --build --preset coverage -j "$jobs" --target houseshatter
 build=build/coverage
 game="$build/app/houseshatter"
 find "$build" -name '*.gcda' -delete
+# Counters of game sources deleted since this folder was built would be reported as unreadable.
+while IFS= read -r gcno; do
+  src="$(sed -E 's#CMakeFiles/[^/]+\.dir/##; s#\.gcno$##' <<<"${gcno#"$build"/}")"
+  [[ -e "$src" ]] || rm -f "$gcno"
+done < <(find "$build/game" -name '*.gcno')
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -11,6 +11,7 @@
 #include "game/level/BehaviourExtensions.h"
 #include "game/level/GameLayers.h"
 #include "game/level/Level.h"
+#include "game/level/MathExtensions.h"
 #include "game/level/SoundList.h"
 
 HS_DEFINE(EnemyMover, "EnemyMover") {
@@ -79,18 +80,19 @@ void EnemyMover::FixedUpdate() {
     if (level.HeroIsNoised() || d.magnitude() >= kWalkThreshold) {
         const engine::Vector3 v = body.velocity();
         const engine::Vector2 target = engine::Vector2(d.x, d.y).normalized() * _speed;
-        const engine::Vector2 c =
-            engine::Vector2::SmoothDamp({v.x, v.z}, target, _acceleration, _smoothTime,
-                                        engine::Mathf::Infinity, engine::Time::deltaTime());
+        const engine::Vector2 c = engine::Vector2::SmoothDamp(
+            Quillfence::Common::MathExtensions::Project(v), target, _acceleration, _smoothTime,
+            engine::Mathf::Infinity, engine::Time::deltaTime());
         TurnTo(yaw);
+        // The body keeps its own vertical speed.
+        const engine::Vector3 velocity = Quillfence::Common::MathExtensions::Reproject(c, v.y);
         if (_onStairMoveMode) {
-            MoveOnStair({c.x, v.y, c.y});
+            MoveOnStair(velocity);
             _audioController->PlayStairSteps();
         } else {
             _audioController->PlaySteps();
             SetRedZone(kRedZoneFlatPitch);
-            // The body keeps its own vertical speed.
-            body.SetVelocity({c.x, v.y, c.y});
+            body.SetVelocity(velocity);
         }
         RequestAnimation(AnimationType::Run);
         return;

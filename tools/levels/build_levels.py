@@ -763,8 +763,15 @@ class SceneWriter:
         dismiss = [{"type": "Animation", "fields": {
             "clip": {"asset": "prefabs/level/anim/TutorDismiss.clip.json"},
             "playAutomatically": False}}] if entity else []
+        # While the pause panel is open the joystick player does not read the screen: taps on
+        # the panel's switches neither raise the joystick nor count as his first move.
+        pause = [{"target": "pause", "component": "Button", "fields": {"_onClick": [
+                     {"target": {"ref": "player", "component": "PlayerBehaviour"}, "method": "BlockInput"}]}},
+                 {"target": "resume", "component": "Button", "fields": {"_onClick": [
+                     {"target": {"ref": "player", "component": "PlayerBehaviour"}, "method": "UnblockInput"}]}}
+                 ] if entity else []
         self.objects.append({
-            "prefab": "prefabs/ui/HUD.json", "id": "hud",
+            "prefab": "prefabs/ui/HUD.json", "id": "hud", **({"overrides": pause} if pause else {}),
             "components": dismiss + [{"type": "FinalUI", "fields": {
                 "_retryButton": {"ref": "final/retry", "component": "Button"},
                 "_continueButton": {"ref": "final/continue", "component": "Button"},
@@ -792,8 +799,14 @@ class SceneWriter:
                 "Event": {"asset": "events/OnGameLoose.json"},
                 "Response": [{"target": {"ref": "services", "component": "AnalyticsEventsHandler"},
                               "method": "Dead", "argument": self.index}]}}]})
-        self.objects.append({"id": "timer", "name": "AdsTimer", "tag": "Timer",
-                             "components": [{"type": "AdsTimer"}]})
+        # A player who has just watched an ad for the rifle gets no interstitial for the next
+        # 30 seconds of play. The timer that survives the scene loads listens for it.
+        timer = [{"type": "AdsTimer"}]
+        if not entity:
+            timer.append({"type": "GameEventListener", "fields": {
+                "Event": {"asset": "prefabs/ui/events/RewardedGranted.json"},
+                "Response": [{"target": {"ref": "timer", "component": "AdsTimer"}, "method": "Reset"}]}})
+        self.objects.append({"id": "timer", "name": "AdsTimer", "tag": "Timer", "components": timer})
         self.objects.append({"id": "events", "name": "EventSystem",
                              "components": [{"type": "EventSystem"}]})
         self.objects.append({"id": "resources", "name": "ResourceManager",
@@ -1045,10 +1058,15 @@ class SceneWriter:
                    call("neighbour", "NeighborPrototypeBehaviour", "LockAllStates")),
             listen(ev + "OnHideableEnter.json", call("hideButton", "Button", "SetInteractable", True)),
             listen(ev + "OnHideableExit.json", call("hideButton", "Button", "SetInteractable", False)),
+            # With the bat in hand the lamps and shelves that only a swing breaks light up,
+            # until the idle hint next puts every outline out.
             listen(ev + "OnPickupWeapon.json",
                    call("player", "PlayerAttackBehaviour", "OnPickupWeapon"),
                    call("player", "PlayerBehaviour", "OnGetWeapon"),
-                   call("player", "PlayerAttackBehaviour", "SetWeapon", {"ref": "player/bat"})),
+                   call("player", "PlayerAttackBehaviour", "SetWeapon", {"ref": "player/bat"}),
+                   *[call(id, "Breakable", "ActivateOutline", True)
+                     for (_, _, id, entry) in self.room_items
+                     if ["", "Breakable"] in entry.get("room", [])]),
             listen(ev + "OnHitPlayer.json", call("player", "PlayerBehaviour", "OnHitPlayer")),
             # What the neighbour is up to shows over his head; spotting the player rings out.
             listen(ev + "OnPlayerDetected.json", call("neighbour/marksAlert", "Animation", "Play"),

@@ -284,4 +284,21 @@ TEST_F(HudPrefab, RewardLabelsFloatUpFadeInHoldAndFadeOut) {
     EXPECT_NEAR(label->transform()->position().y, 3.2f, 1e-3f);
 }
 
+// The pool hands out the label shown longest ago, also while it still holds: shown again, it
+// holds its whole time before fading, not what was left of the last one.
+TEST_F(HudPrefab, RewardLabelShownAgainWhileHoldingHoldsItsWholeTime) {
+    engine::GameObject* label = engine::Object::Instantiate(
+        engine::AssetDatabase::Current().LoadPrefab("prefabs/ui/RewardLabel.json"));
+    label->SetActive(true);
+    auto* text = label->GetComponent<engine::TextMesh>();
+    auto* view = label->GetComponent<RewardView>();
+    view->UpdateView(12);
+    rt.StepFrames(9, kDt);  // 0.3 s: faded in, holding
+    view->UpdateView(7);
+    rt.StepFrames(13, kDt);  // 0.43 s: faded in again (0.15 s) and still within the hold
+    EXPECT_FLOAT_EQ(text->color().a, 1.0f);
+    rt.StepFrames(30, kDt);
+    EXPECT_FLOAT_EQ(text->color().a, 0.0f);
+}
+
 }  // namespace

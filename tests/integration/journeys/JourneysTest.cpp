@@ -167,6 +167,27 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(PlayerStore::GetInt("LevelSave"), 3);
                  EXPECT_EQ(w.Events("level_finish"), 1);
              }},
+        // The gate was about to open when the rifle was bought; the retry after the catch
+        // plays the same house with the bat, and no interstitial was waiting at that exit.
+        Case{"rifle-caught", [] { AdsTimer::Timer = AdsTimer::kInterval - 1.0f; },
+             [](const World&) {
+                 CheckRetried(2);
+                 EXPECT_NE(Named("Player"), nullptr);
+                 EXPECT_EQ(Named("Shoot Player"), nullptr);
+                 EXPECT_FALSE(AdsTimer::Finished);
+             }},
+        // Every door and drawer broken, the cupboard announces it once: the colliders that took
+        // the blows go, the frame stays, and the house plays on.
+        Case{"cupboard",
+             {},
+             [](const World&) {
+                 EXPECT_EQ(CurrentIndex(), 1);
+                 EXPECT_NE(Named("Cupboard"), nullptr);
+                 EXPECT_NE(Named("Frame"), nullptr);
+                 EXPECT_EQ(engine::GameObject::Find("Door adapter"), nullptr);
+                 EXPECT_EQ(engine::GameObject::Find("Body adapter"), nullptr);
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
         // Declined, the offer gives the bar back and play goes on.
         Case{"booster-in-play",
              {},
@@ -184,6 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
                  for (const char* key : {"SettingsSound", "SettingsMusic", "SettingsVibration"})
                      EXPECT_EQ(PlayerStore::GetInt(key, 1), 0) << key;
                  EXPECT_GT(engine::Time::timeScale(), 0.0f);
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
+        // The joystick player ignored the panel's taps and walks again once it is closed.
+        Case{"pause-entity-line",
+             {},
+             [](const World&) {
+                 EXPECT_EQ(CurrentIndex(), 5);
+                 EXPECT_EQ(PlayerStore::GetInt("SettingsSound", 1), 0);
+                 const auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
+                 ASSERT_NE(player, nullptr);
+                 EXPECT_FALSE(player->IsInputBlocked());
                  EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
              }},
         Case{"skip", [] { PlayerStore::SetInt("LevelCount", 1); },

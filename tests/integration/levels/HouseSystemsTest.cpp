@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AutoplayBot.h"
@@ -463,8 +465,20 @@ TEST(HouseSystemsTest, EntityNeighbourShowsWhatHeIsUpTo) {
     EXPECT_FALSE(level->IsGameEnded());
 }
 
-// Armed with the bat, a swing at a piece out of arm's reach sends a gust from the pool that
-// breaks it.
+// The outline widths of the furniture that only a swing breaks (lamps, wall shelves), from the
+// narrowest to the widest.
+std::pair<float, float> SwingOnlyOutlines() {
+    std::pair<float, float> range{std::numeric_limits<float>::max(), 0.0f};
+    for (const auto* piece :
+         engine::Object::FindObjectsOfType<Quillfence::Environment::Breakable>()) {
+        const float width = piece->GetComponent<MyOutline>()->outlineWidth;
+        range = {std::min(range.first, width), std::max(range.second, width)};
+    }
+    return range;
+}
+
+// Picking up the bat lights up the furniture only a swing breaks. Armed with it, a swing at a
+// piece out of arm's reach sends a gust from the pool that breaks it.
 TEST(HouseSystemsTest, ArmedEntityPlayerShootsAGustAtFurtherFurniture) {
     HouseWorld w;
     Level* level = w.Open(5);
@@ -474,9 +488,13 @@ TEST(HouseSystemsTest, ArmedEntityPlayerShootsAGustAtFurtherFurniture) {
     engine::GameObject* player = Player();
     engine::GameObject* pickup = engine::GameObject::Find("Bat pickup");
     ASSERT_NE(pickup, nullptr);
+    ASSERT_FALSE(engine::Object::FindObjectsOfType<Quillfence::Environment::Breakable>().empty());
+    EXPECT_EQ(SwingOnlyOutlines().second, 0.0f);
     Place(*player, pickup->transform()->position());
     ASSERT_TRUE(w.rt.StepUntil([&] { return Named("Bat")->activeInHierarchy(); }, 60));
     EXPECT_FALSE(Named("Fist")->activeSelf());
+    w.rt.StepUntil([] { return false; }, 30);
+    EXPECT_GT(SwingOnlyOutlines().first, 0.0f);
     float farthest = 0.0f;
     BreakableObject* vase = nullptr;
     for (BreakableObject* piece : engine::Object::FindObjectsOfType<BreakableObject>())
