@@ -195,6 +195,18 @@ TEST_F(ContactCallbacks, ObjectHoldingTheBodyHearsItsChildColliders) {
     EXPECT_EQ(Frame(), (Lines{"child CollisionEnter Floor", "root CollisionEnter Floor"}));
 }
 
+TEST_F(ContactCallbacks, BehavioursAddedOrRemovedBetweenStepsAreHeardFromTheNextStep) {
+    GameObject* box = Box("Box", {0, 0.5f, 0}, Vector3::one, true);
+    ContactLog* first = Listen(box, "first");
+    EXPECT_EQ(Frame(), (Lines{"first CollisionEnter Floor"}));
+    Listen(box, "second");
+    EXPECT_EQ(Frame(), (Lines{"first CollisionStay Floor", "second CollisionStay Floor"}));
+    Object::DestroyImmediate(first);
+    EXPECT_EQ(Frame(), (Lines{"second CollisionStay Floor"}));
+    Listen(box, "third");
+    EXPECT_EQ(Frame(), (Lines{"second CollisionStay Floor", "third CollisionStay Floor"}));
+}
+
 class Thrower : public Behaviour {
 public:
     int calls = 0;
