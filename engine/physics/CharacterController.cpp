@@ -47,21 +47,26 @@ Vector3 CharacterController::WorldCenter() const {
     return transform()->TransformPoint(center_);
 }
 
-PhysicsId CharacterController::CreateIn(PhysicsWorld& w, PhysicsId) {
-    return w.CreateController(WorldShape(), WorldCenter(), gameObject()->layer(), isTrigger_);
+ColliderId CharacterController::CreateIn(PhysicsWorld& w, BodyId) {
+    controller_ =
+        w.CreateController(WorldShape(), WorldCenter(), gameObject()->layer(), isTrigger_);
+    const ColliderId id = w.controllerCollider(controller_);
+    if (!(material_ == PhysicsMaterial{}))
+        w.SetColliderMaterial(id, material_);
+    return id;
 }
 
 void CharacterController::PushPose(PhysicsWorld& w) {
     const ControllerShape now = WorldShape();
-    const ControllerShape& was = w.controllerShape(physicsId());
+    const ControllerShape& was = w.controllerShape(controller_);
     if (now.radius != was.radius || now.height != was.height)
-        w.SetControllerShape(physicsId(), now);
-    w.SetControllerCenter(physicsId(), WorldCenter());
+        w.SetControllerShape(controller_, now);
+    w.SetControllerCenter(controller_, WorldCenter());
 }
 
 void CharacterController::Reshape() {
     if (PhysicsWorld* w = world())
-        w->SetControllerShape(physicsId(), WorldShape());
+        w->SetControllerShape(controller_, WorldShape());
 }
 
 CollisionFlags CharacterController::Move(const Vector3& motion) {
@@ -75,8 +80,8 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         PushPose(*w);
         MarkPoseSynced();
     }
-    const Vector3 before = w->controllerCenter(physicsId());
-    const ControllerMoveResult result = w->MoveController(physicsId(), motion);
+    const Vector3 before = w->controllerCenter(controller_);
+    const ControllerMoveResult result = w->MoveController(controller_, motion);
     const Vector3 moved = result.center - before;
     t->SetPosition(t->position() + moved);
     MarkPoseSynced();
@@ -122,7 +127,7 @@ bool CharacterController::SimpleMove(const Vector3& speed) {
 void CharacterController::SetCenter(const Vector3& center) {
     center_ = center;
     if (PhysicsWorld* w = world())
-        w->SetControllerCenter(physicsId(), WorldCenter());
+        w->SetControllerCenter(controller_, WorldCenter());
 }
 
 void CharacterController::SetRadius(float radius) {

@@ -45,13 +45,16 @@ class CharacterController : public Collider {
 
 protected:
     PhysicsShape BuildShape() const override;
-    PhysicsId CreateIn(PhysicsWorld& world, PhysicsId body) override;
+    ColliderId CreateIn(PhysicsWorld& world, BodyId body) override;
     void PushPose(PhysicsWorld& world) override;
 
 private:
     ControllerShape WorldShape() const;
     Vector3 WorldCenter() const;
     void Reshape();
+
+    /// Its handle in the world while it takes part (physicsId() is its collider's).
+    ControllerId controller_;
 
     Vector3 center_;
     float radius_ = 0.5f;

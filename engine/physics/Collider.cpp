@@ -67,10 +67,16 @@ void Collider::OnTransformParentChanged() {
         PhysicsSystem::Get().Reattach(*this);
 }
 
-PhysicsId Collider::CreateIn(PhysicsWorld& w, PhysicsId body) {
+ColliderId Collider::CreateIn(PhysicsWorld& w, BodyId body) {
     const Transform* t = transform();
-    return w.CreateCollider(BuildShape(), t->position(), t->rotation(), t->lossyScale(),
-                            gameObject()->layer(), isTrigger_, body);
+    return w.CreateCollider({.shape = BuildShape(),
+                             .position = t->position(),
+                             .rotation = t->rotation(),
+                             .scale = t->lossyScale(),
+                             .layer = gameObject()->layer(),
+                             .isTrigger = isTrigger_,
+                             .material = material_,
+                             .body = body});
 }
 
 void Collider::PushPose(PhysicsWorld& w) {
@@ -78,7 +84,7 @@ void Collider::PushPose(PhysicsWorld& w) {
     w.SetColliderPose(id_, t->position(), t->rotation(), t->lossyScale());
 }
 
-Collider* Collider::ColliderOf(PhysicsId id) const {
+Collider* Collider::ColliderOf(ColliderId id) const {
     return space_ != nullptr ? space_->ColliderOf(id) : nullptr;
 }
 

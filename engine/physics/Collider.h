@@ -41,8 +41,8 @@ class Collider : public Component {
     /// collider is not in the world.
     void GetBounds(Vector3& min, Vector3& max);
 
-    /// Handle in its world; 0 while not taking part.
-    PhysicsId physicsId() const { return id_; }
+    /// Handle in its world; none while not taking part.
+    ColliderId physicsId() const { return id_; }
 
 protected:
     void OnEnable() override;
@@ -52,8 +52,8 @@ protected:
 
     /// The collider's geometry in its object's local space (shape colliders).
     virtual PhysicsShape BuildShape() const = 0;
-    /// Adds the collider to `world`, attached to `body` (0: static), and returns its handle.
-    virtual PhysicsId CreateIn(PhysicsWorld& world, PhysicsId body);
+    /// Adds the collider to `world`, attached to `body` (none: static), and returns its handle.
+    virtual ColliderId CreateIn(PhysicsWorld& world, BodyId body);
     /// Tells the world where the object is now.
     virtual void PushPose(PhysicsWorld& world);
     /// Called before every step: picks up geometry that changed outside the collider.
@@ -62,7 +62,7 @@ protected:
     void ShapeChanged();
     PhysicsWorld* world() const;
     /// The collider behind a handle of this collider's world (null when gone).
-    Collider* ColliderOf(PhysicsId id) const;
+    Collider* ColliderOf(ColliderId id) const;
     /// Records the transform as pushed, after the collider moved it itself.
     void MarkPoseSynced();
     /// Transform version last pushed.
@@ -85,7 +85,7 @@ private:
     const std::shared_ptr<const ListenerList>& Listeners();
 
     detail::PhysicsSpace* space_ = nullptr;
-    PhysicsId id_ = 0;
+    ColliderId id_;
     Rigidbody* body_ = nullptr;
     uint64_t version_ = 0;
     int layer_ = 0;

@@ -9,7 +9,7 @@ namespace engine {
 
 /// One collider a controller ran into during a move.
 struct ControllerContact {
-    PhysicsId collider = 0;
+    ColliderId collider;
     /// World point of impact.
     Vector3 point;
     /// Unit world normal of the surface hit, facing the controller.

@@ -46,12 +46,12 @@ template <class Found, class Out>
 void Overlap(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q,
              Found&& found, Out&& out) {
     const bool triggers = HitTriggers(q);
-    thread_local std::vector<PhysicsId> ids;
+    thread_local std::vector<ColliderId> ids;
     for (detail::PhysicsSpace* space : PhysicsSystem::Get().QuerySpaces()) {
         ids.clear();
         found(space->world->OverlapSphere(center, radius, static_cast<uint32_t>(layerMask),
                                           triggers, ids));
-        for (PhysicsId id : ids)
+        for (ColliderId id : ids)
             if (Collider* c = space->ColliderOf(id); c != nullptr && !out(c))
                 return;
     }

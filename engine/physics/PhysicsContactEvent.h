@@ -30,8 +30,8 @@ struct PhysicsContactEvent {
 
     Kind kind = Kind::CollisionEnter;
     /// The two colliders, a < b.
-    PhysicsId a = 0;
-    PhysicsId b = 0;
+    ColliderId a;
+    ColliderId b;
     /// Range in PhysicsWorld::contactPoints() (collision enter and stay only).
     uint32_t firstContact = 0;
     uint32_t contactCount = 0;

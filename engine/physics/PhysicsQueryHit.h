@@ -6,7 +6,7 @@ namespace engine {
 
 /// First hit of a ray or sweep in a PhysicsWorld.
 struct PhysicsQueryHit {
-    PhysicsId collider = 0;
+    ColliderId collider;
     /// World point of impact (on the surface hit).
     Vector3 point;
     /// Unit world surface normal at the point, facing the query.

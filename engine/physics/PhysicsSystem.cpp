@@ -81,7 +81,6 @@ detail::PhysicsSpace& PhysicsSystem::SpaceFor(const GameObject& object) {
     auto space = std::make_unique<detail::PhysicsSpace>();
     space->scene = scene;
     space->world = std::make_unique<PhysicsWorld>(settings_);
-    space->colliders.emplace_back();  // handles start at 1
     spaces_.push_back(std::move(space));
     return *spaces_.back();
 }
@@ -101,7 +100,7 @@ Rigidbody* PhysicsSystem::FindBody(const Collider& collider, const detail::Physi
 void PhysicsSystem::Attach(Collider& c, Rigidbody* body) {
     if (c.body_ != nullptr)
         Erase(c.body_->ownColliders_, &c);
-    c.space_->world->AttachCollider(c.id_, body != nullptr ? body->id_ : 0);
+    c.space_->world->AttachCollider(c.id_, body != nullptr ? body->id_ : BodyId());
     c.body_ = body;
     if (body != nullptr && body->gameObject() == c.gameObject())
         body->ownColliders_.push_back(&c);
@@ -112,9 +111,7 @@ void PhysicsSystem::Join(Collider& c) {
         return;
     detail::PhysicsSpace& space = SpaceFor(*c.gameObject());
     Rigidbody* body = FindBody(c, space, nullptr);
-    const PhysicsId id = c.CreateIn(*space.world, body != nullptr ? body->id_ : 0);
-    if (!(c.material_ == PhysicsMaterial{}))
-        space.world->SetColliderMaterial(id, c.material_);
+    const ColliderId id = c.CreateIn(*space.world, body != nullptr ? body->id_ : BodyId());
     c.space_ = &space;
     c.id_ = id;
     c.body_ = body;
@@ -122,9 +119,7 @@ void PhysicsSystem::Join(Collider& c) {
     c.layer_ = c.gameObject()->layer();
     c.reports_ = true;
     c.listenersRound_ = 0;
-    if (space.colliders.size() <= id)
-        space.colliders.resize(id + 1);
-    space.colliders[id] = &c;
+    space.Add(id, c);
     c.slot_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
     if (body != nullptr && body->gameObject() == c.gameObject())
@@ -141,7 +136,7 @@ void PhysicsSystem::Leave(Collider& c) {
     space.world->DestroyCollider(c.id_, &ended);
     RemoveSlot(colliders_, c);
     c.space_ = nullptr;
-    c.id_ = 0;
+    c.id_ = {};
     c.body_ = nullptr;
     detail::ContactDelivery::DeliverEnded(space, ended);
 }
@@ -186,7 +181,7 @@ void PhysicsSystem::Leave(Rigidbody& b) {
     }
     RemoveSlot(bodies_, b);
     b.space_ = nullptr;
-    b.id_ = 0;
+    b.id_ = {};
     b.hasMovePosition_ = b.hasMoveRotation_ = b.writeBack_ = false;
 }
 
@@ -286,14 +281,14 @@ void PhysicsSystem::SyncIfStale() {
 void PhysicsSystem::WriteBack(detail::PhysicsSpace& space) {
     struct Entry {
         int depth;
-        PhysicsId id;
+        BodyId id;
         Rigidbody* body;
     };
     thread_local std::vector<Entry> entries;
     entries.clear();
     const PhysicsWorld& w = *space.world;
     bool nested = false;
-    for (PhysicsId id : w.movedBodies()) {
+    for (BodyId id : w.movedBodies()) {
         auto* b = static_cast<Rigidbody*>(w.bodyUser(id));
         if (b->isKinematic_ && !b->writeBack_)
             continue;
@@ -301,7 +296,7 @@ void PhysicsSystem::WriteBack(detail::PhysicsSpace& space) {
         nested = nested || entries.back().depth > 0;
     }
     // Parents first, so that a child's pose is not moved again by its parent's (the list comes
-    // in handle order already).
+    // in creation order already).
     if (nested)
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry& x, const Entry& y) { return x.depth < y.depth; });
@@ -340,7 +335,7 @@ void PhysicsSystem::DropSpace(detail::PhysicsSpace& space) {
             continue;
         RemoveSlot(colliders_, *c);
         c->space_ = nullptr;
-        c->id_ = 0;
+        c->id_ = {};
         c->body_ = nullptr;
     }
     for (size_t i = bodies_.size(); i-- > 0;) {
@@ -349,7 +344,7 @@ void PhysicsSystem::DropSpace(detail::PhysicsSpace& space) {
             continue;
         RemoveSlot(bodies_, *b);
         b->space_ = nullptr;
-        b->id_ = 0;
+        b->id_ = {};
         b->ownColliders_.clear();
     }
     spaces_.erase(std::find_if(spaces_.begin(), spaces_.end(),

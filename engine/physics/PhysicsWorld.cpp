@@ -25,6 +25,7 @@ namespace {
 // Bullet's own combining (the product) of the default material.
 const PhysicsMaterial kDefaultMaterial{};
 constexpr float kDegToRad = 0.017453292519943295f;
+constexpr float kRadToDeg = 57.29577951308232f;
 
 bool ScaleChanged(const Vector3& a, const Vector3& b) {
     for (int i = 0; i < 3; ++i)
@@ -55,17 +56,19 @@ bool IsIdentity(const btTransform& t) {
     return detail::NearlyEqual(t, btTransform::getIdentity(), 1e-6f);
 }
 
-// A record with the next handle on `layer`, kept by the world; the caller gives it its shape
-// and pose, then marks it.
+// A new record on `layer`, kept by the world; the caller gives it its shape and pose, then
+// marks it.
 ColliderRec& AddColliderRecord(PhysicsWorld::Impl& w, int layer, bool isTrigger) {
-    auto c = std::make_unique<ColliderRec>();
-    c->id = static_cast<PhysicsId>(w.colliders.size());
-    c->layer = layer;
-    c->collidesWith = w.settings.layerCollisionMatrix.mask(layer);
-    c->trigger = isTrigger;
-    ColliderRec& rec = *c;
-    w.colliders.push_back(std::move(c));
+    ColliderRec& rec = w.colliders.Add();
+    rec.layer = layer;
+    rec.collidesWith = w.settings.layerCollisionMatrix.mask(layer);
+    rec.trigger = isTrigger;
     return rec;
+}
+
+template <class Kind>
+std::string HandleText(PhysicsId<Kind> id) {
+    return std::to_string(id.index()) + "#" + std::to_string(id.generation());
 }
 
 // What a force mode hands Bullet: the vector, times the mass for the mass-free modes, and
@@ -133,30 +136,27 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
     // Static colliders get their bounds refreshed when moved; Bullet need not redo them.
     world.setForceUpdateAllAabbs(false);
     gContactAddedCallback = &OnContactAdded;
-    bodies.emplace_back();
-    colliders.emplace_back();
     ApplySettings();
 }
 
-BodyRec* PhysicsWorld::Impl::FindBody(PhysicsId id) const {
-    return id < bodies.size() ? bodies[id].get() : nullptr;
-}
-
-ColliderRec* PhysicsWorld::Impl::FindCollider(PhysicsId id) const {
-    return id < colliders.size() ? colliders[id].get() : nullptr;
-}
-
-BodyRec& PhysicsWorld::Impl::Body(PhysicsId id) const {
-    BodyRec* b = FindBody(id);
+BodyRec& PhysicsWorld::Impl::Body(BodyId id) const {
+    BodyRec* b = bodies.Find(id);
     if (b == nullptr)
-        throw std::invalid_argument("physics: no body " + std::to_string(id));
+        throw std::invalid_argument("physics: no body " + HandleText(id));
     return *b;
 }
 
-ColliderRec& PhysicsWorld::Impl::Collider(PhysicsId id) const {
-    ColliderRec* c = FindCollider(id);
+ColliderRec& PhysicsWorld::Impl::Collider(ColliderId id) const {
+    ColliderRec* c = colliders.Find(id);
     if (c == nullptr)
-        throw std::invalid_argument("physics: no collider " + std::to_string(id));
+        throw std::invalid_argument("physics: no collider " + HandleText(id));
+    return *c;
+}
+
+ColliderRec& PhysicsWorld::Impl::Controller(ControllerId id) const {
+    ColliderRec* c = colliders.Find(ColliderId(id.index(), id.generation()));
+    if (c == nullptr || !c->controller)
+        throw std::invalid_argument("physics: no controller " + HandleText(id));
     return *c;
 }
 
@@ -170,9 +170,8 @@ void PhysicsWorld::Impl::ApplySettings() {
     world.getSolverInfo().m_numIterations = settings.solverIterations;
     // Bullet keeps the rest time in one global; every world of the process shares the setting.
     gDeactivationTime = settings.sleepTime;
-    for (auto& b : bodies)
-        if (b)
-            ApplyBodySettings(*b);
+    for (BodyRec* b : bodies.live())
+        ApplyBodySettings(*b);
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(BodyRec& b) {
@@ -254,7 +253,7 @@ void PhysicsWorld::Impl::UpdateRelative(ColliderRec& c, const btTransform& bodyO
 btTransform PhysicsWorld::Impl::ShapeWorld(const ColliderRec& c) const {
     if (c.controller)
         return btTransform(btQuaternion::getIdentity(), ToBt(c.position));
-    if (c.body != 0)
+    if (c.body)
         return Body(c.body).rb->getWorldTransform() * c.local;
     return ToBt(c.position, c.rotation) * btTransform(btQuaternion::getIdentity(), c.built.offset);
 }
@@ -284,23 +283,23 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRec& c) {
     c.info.group = 1u << c.layer;
     c.info.mask = c.collidesWith;
     c.info.body = c.body;
-    c.info.hasBody = c.body != 0 || c.controller;
+    c.info.hasBody = c.body || c.controller;
     c.info.trigger = c.trigger;
     c.info.reports = c.reports;
     c.info.single = &c;
-    int flags = (c.body == 0 && !c.controller) ? btCollisionObject::CF_STATIC_OBJECT
-                                               : btCollisionObject::CF_KINEMATIC_OBJECT;
+    int flags = (!c.body && !c.controller) ? btCollisionObject::CF_STATIC_OBJECT
+                                           : btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c.trigger)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (!(c.material == kDefaultMaterial))
         flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     c.object->setCollisionFlags(flags);
-    if (c.body != 0 && !Body(c.body).dirty)
+    if (c.body && !Body(c.body).dirty)
         UpdateRelative(c, Body(c.body).ObjectTransform());
     c.object->setWorldTransform(ShapeWorld(c));
     if (c.controller)
         c.object->forceActivationState(DISABLE_DEACTIVATION);
-    else if (c.body != 0)
+    else if (c.body)
         c.object->forceActivationState(Body(c.body).rb->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING);
     // A resting pair is only looked at when one side is awake: static triggers stay awake so
     // that they notice sleeping bodies they are placed or moved over.
@@ -402,7 +401,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
 
 void PhysicsWorld::Impl::Flush() {
     for (size_t i = 0; i < dirtyColliders.size(); ++i) {
-        ColliderRec* c = FindCollider(dirtyColliders[i]);
+        ColliderRec* c = colliders.Find(dirtyColliders[i]);
         if (c == nullptr || !c->dirty)
             continue;
         c->dirty = false;
@@ -421,14 +420,14 @@ void PhysicsWorld::Impl::Flush() {
             c->built.shape->setUserPointer(c);
             c->shapeDirty = false;
         }
-        if (c->body != 0 && (c->isBodyPart() || c->childIndex >= 0))
+        if (c->body && (c->isBodyPart() || c->childIndex >= 0))
             MarkBody(Body(c->body));
         if (!c->isBodyPart())
             PlaceOwnObject(*c);
     }
     dirtyColliders.clear();
     for (size_t i = 0; i < dirtyBodies.size(); ++i) {
-        BodyRec* b = FindBody(dirtyBodies[i]);
+        BodyRec* b = bodies.Find(dirtyBodies[i]);
         if (b == nullptr || !b->dirty)
             continue;
         b->dirty = false;
@@ -458,21 +457,21 @@ void PhysicsWorld::Impl::WakeAround(const btVector3& lo, const btVector3& hi) {
 }
 
 void PhysicsWorld::Impl::Detach(ColliderRec& c) {
-    if (c.body == 0)
+    if (!c.body)
         return;
     BodyRec& b = Body(c.body);
     if (c.childIndex >= 0)
         ReleaseBodyShape(b);
     b.colliders.erase(std::remove(b.colliders.begin(), b.colliders.end(), &c), b.colliders.end());
     MarkBody(b);
-    c.body = 0;
+    c.body = {};
 }
 
 void PhysicsWorld::Impl::GatherTouches() {
     touches.clear();
     points.clear();
     auto velocityOf = [this](const ColliderRec& c) {
-        const BodyRec* b = FindBody(c.body);
+        const BodyRec* b = bodies.Find(c.body);
         return b != nullptr ? b->preStepVelocity : btVector3(0, 0, 0);
     };
     const int manifolds = dispatcher.getNumManifolds();
@@ -570,39 +569,34 @@ void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
     w.ApplySettings();
     if (!refilter)
         return;
-    for (auto& c : w.colliders) {
-        if (!c)
-            continue;
+    for (ColliderRec* c : w.colliders.live()) {
         c->collidesWith = w.settings.layerCollisionMatrix.mask(c->layer);
         w.MarkCollider(*c, false);
     }
-    for (auto& b : w.bodies)
-        if (b)
-            w.MarkBody(*b);
+    for (BodyRec* b : w.bodies.live())
+        w.MarkBody(*b);
 }
 
 // ---- bodies ----
 
-PhysicsId PhysicsWorld::CreateBody(const PhysicsBodyDesc& desc, const Vector3& position,
-                                   const Quaternion& rotation, void* user) {
+BodyId PhysicsWorld::CreateBody(const PhysicsBodyDesc& desc, const Vector3& position,
+                                const Quaternion& rotation, void* user) {
     Impl& w = *impl_;
-    auto b = std::make_unique<BodyRec>();
-    b->id = static_cast<PhysicsId>(w.bodies.size());
-    b->user = user;
-    b->desc = desc;
-    btRigidBody::btRigidBodyConstructionInfo info(std::max(desc.mass, 1e-7f), nullptr, &b->empty);
+    BodyRec& b = w.bodies.Add();
+    b.user = user;
+    b.desc = desc;
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(desc.mass, 1e-7f), nullptr, &b.empty);
     info.m_friction = kDefaultMaterial.friction;
-    b->rb = std::make_unique<btRigidBody>(info);
-    b->rb->setUserPointer(&b->info);
-    b->rb->setWorldTransform(ToBt(position, rotation));
-    b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
-    w.ApplyBodySettings(*b);
-    w.MarkBody(*b);
-    w.bodies.push_back(std::move(b));
-    return w.bodies.back()->id;
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setUserPointer(&b.info);
+    b.rb->setWorldTransform(ToBt(position, rotation));
+    b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
+    w.ApplyBodySettings(b);
+    w.MarkBody(b);
+    return b.id;
 }
 
-void PhysicsWorld::DestroyBody(PhysicsId id) {
+void PhysicsWorld::DestroyBody(BodyId id) {
     Impl& w = *impl_;
     BodyRec& b = w.Body(id);
     btVector3 lo, hi;
@@ -610,40 +604,40 @@ void PhysicsWorld::DestroyBody(PhysicsId id) {
     w.ReleaseBodyShape(b);
     // The colliders stay where they are, now static.
     for (ColliderRec* c : b.colliders) {
-        c->body = 0;
+        c->body = {};
         c->childIndex = -1;
         w.MarkCollider(*c, false);
     }
     b.colliders.clear();
-    w.bodies[id].reset();
+    w.bodies.Remove(id);
     w.WakeAround(lo, hi);
 }
 
-void* PhysicsWorld::bodyUser(PhysicsId body) const {
+void* PhysicsWorld::bodyUser(BodyId body) const {
     return impl_->Body(body).user;
 }
 
-void PhysicsWorld::SetMass(PhysicsId id, float mass) {
+void PhysicsWorld::SetMass(BodyId id, float mass) {
     BodyRec& b = impl_->Body(id);
     b.desc.mass = mass;
     impl_->MarkBody(b);
 }
 
-void PhysicsWorld::SetDrag(PhysicsId id, float drag, float angularDrag) {
+void PhysicsWorld::SetDrag(BodyId id, float drag, float angularDrag) {
     BodyRec& b = impl_->Body(id);
     b.desc.drag = std::max(drag, 0.0f);
     b.desc.angularDrag = std::max(angularDrag, 0.0f);
     impl_->ApplyBodySettings(b);
 }
 
-void PhysicsWorld::SetUseGravity(PhysicsId id, bool useGravity) {
+void PhysicsWorld::SetUseGravity(BodyId id, bool useGravity) {
     BodyRec& b = impl_->Body(id);
     b.desc.useGravity = useGravity;
     impl_->ApplyBodySettings(b);
     b.rb->activate(true);
 }
 
-void PhysicsWorld::SetKinematic(PhysicsId id, bool isKinematic) {
+void PhysicsWorld::SetKinematic(BodyId id, bool isKinematic) {
     BodyRec& b = impl_->Body(id);
     if (b.desc.isKinematic == isKinematic)
         return;
@@ -654,26 +648,26 @@ void PhysicsWorld::SetKinematic(PhysicsId id, bool isKinematic) {
     impl_->MarkBody(b);
 }
 
-void PhysicsWorld::SetConstraints(PhysicsId id, RigidbodyConstraints constraints) {
+void PhysicsWorld::SetConstraints(BodyId id, RigidbodyConstraints constraints) {
     BodyRec& b = impl_->Body(id);
     b.desc.constraints = constraints;
     impl_->ApplyBodySettings(b);
 }
 
-Vector3 PhysicsWorld::bodyPosition(PhysicsId id) const {
+Vector3 PhysicsWorld::bodyPosition(BodyId id) const {
     return FromBt(impl_->Body(id).ObjectTransform().getOrigin());
 }
 
-Quaternion PhysicsWorld::bodyRotation(PhysicsId id) const {
+Quaternion PhysicsWorld::bodyRotation(BodyId id) const {
     return FromBt(impl_->Body(id).rb->getWorldTransform().getRotation());
 }
 
-Vector3 PhysicsWorld::worldCenterOfMass(PhysicsId id) const {
+Vector3 PhysicsWorld::worldCenterOfMass(BodyId id) const {
     impl_->Flush();
     return FromBt(impl_->Body(id).rb->getWorldTransform().getOrigin());
 }
 
-void PhysicsWorld::SetBodyPose(PhysicsId id, const Vector3& position, const Quaternion& rotation) {
+void PhysicsWorld::SetBodyPose(BodyId id, const Vector3& position, const Quaternion& rotation) {
     Impl& w = *impl_;
     BodyRec& b = w.Body(id);
     const btTransform frame = b.MassFrame(ToBt(position, rotation));
@@ -687,30 +681,30 @@ void PhysicsWorld::SetBodyPose(PhysicsId id, const Vector3& position, const Quat
     w.SyncAttached(b, true);
 }
 
-void PhysicsWorld::MoveBody(PhysicsId id, const Vector3& position, const Quaternion& rotation) {
+void PhysicsWorld::MoveBody(BodyId id, const Vector3& position, const Quaternion& rotation) {
     BodyRec& b = impl_->Body(id);
     b.moveTarget = ToBt(position, rotation);
     b.hasMoveTarget = true;
     b.rb->activate(true);
 }
 
-Vector3 PhysicsWorld::velocity(PhysicsId id) const {
+Vector3 PhysicsWorld::velocity(BodyId id) const {
     return FromBt(impl_->Body(id).rb->getLinearVelocity());
 }
 
-void PhysicsWorld::SetVelocity(PhysicsId id, const Vector3& v) {
+void PhysicsWorld::SetVelocity(BodyId id, const Vector3& v) {
     SetBodyVelocity(impl_->Body(id), v, false);
 }
 
-Vector3 PhysicsWorld::angularVelocity(PhysicsId id) const {
-    return FromBt(impl_->Body(id).rb->getAngularVelocity());
+Vector3 PhysicsWorld::angularVelocity(BodyId id) const {
+    return FromBt(impl_->Body(id).rb->getAngularVelocity()) * kRadToDeg;
 }
 
-void PhysicsWorld::SetAngularVelocity(PhysicsId id, const Vector3& w) {
-    SetBodyVelocity(impl_->Body(id), w, true);
+void PhysicsWorld::SetAngularVelocity(BodyId id, const Vector3& degreesPerSecond) {
+    SetBodyVelocity(impl_->Body(id), degreesPerSecond * kDegToRad, true);
 }
 
-void PhysicsWorld::AddForce(PhysicsId id, const Vector3& force, ForceMode mode) {
+void PhysicsWorld::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
     BodyRec& b = impl_->Body(id);
     if (b.desc.isKinematic)
         return;
@@ -726,7 +720,7 @@ void PhysicsWorld::AddForce(PhysicsId id, const Vector3& force, ForceMode mode) 
     rb.activate(true);
 }
 
-void PhysicsWorld::AddForceAtPosition(PhysicsId id, const Vector3& force, const Vector3& point,
+void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vector3& point,
                                       ForceMode mode) {
     Impl& w = *impl_;
     w.Flush();
@@ -743,8 +737,8 @@ void PhysicsWorld::AddForceAtPosition(PhysicsId id, const Vector3& force, const 
     rb.activate(true);
 }
 
-void PhysicsWorld::AddExplosionForce(PhysicsId id, float strength, const Vector3& center,
-                                     float radius, float upwardsModifier, ForceMode mode) {
+void PhysicsWorld::AddExplosionForce(BodyId id, float strength, const Vector3& center, float radius,
+                                     float upwardsModifier, ForceMode mode) {
     Impl& w = *impl_;
     w.Flush();
     BodyRec& b = w.Body(id);
@@ -767,12 +761,12 @@ void PhysicsWorld::AddExplosionForce(PhysicsId id, float strength, const Vector3
     AddForceAtPosition(id, FromBt(direction * (strength * falloff)), FromBt(nearest), mode);
 }
 
-bool PhysicsWorld::IsSleeping(PhysicsId id) const {
+bool PhysicsWorld::IsSleeping(BodyId id) const {
     const BodyRec& b = impl_->Body(id);
     return b.inWorld && !b.dirty && b.rb->getActivationState() == ISLAND_SLEEPING;
 }
 
-void PhysicsWorld::Sleep(PhysicsId id) {
+void PhysicsWorld::Sleep(BodyId id) {
     BodyRec& b = impl_->Body(id);
     impl_->Flush();
     b.rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -781,37 +775,36 @@ void PhysicsWorld::Sleep(PhysicsId id) {
     impl_->SyncAttached(b, true);
 }
 
-void PhysicsWorld::WakeUp(PhysicsId id) {
+void PhysicsWorld::WakeUp(BodyId id) {
     BodyRec& b = impl_->Body(id);
     b.rb->activate(true);
 }
 
-const std::vector<PhysicsId>& PhysicsWorld::movedBodies() const {
+const std::vector<BodyId>& PhysicsWorld::movedBodies() const {
     return impl_->moved;
 }
 
 // ---- colliders ----
 
-PhysicsId PhysicsWorld::CreateCollider(const PhysicsShape& shape, const Vector3& position,
-                                       const Quaternion& rotation, const Vector3& scale, int layer,
-                                       bool isTrigger, PhysicsId body) {
+ColliderId PhysicsWorld::CreateCollider(const PhysicsColliderDesc& desc) {
     Impl& w = *impl_;
-    CheckLayer(layer);
-    CheckMesh(shape);
-    if (body != 0)
-        w.Body(body);
-    ColliderRec& rec = AddColliderRecord(w, layer, isTrigger);
-    rec.shape = shape;
-    rec.position = position;
-    rec.rotation = rotation;
-    rec.scale = scale;
+    CheckLayer(desc.layer);
+    CheckMesh(desc.shape);
+    if (desc.body)
+        w.Body(desc.body);
+    ColliderRec& rec = AddColliderRecord(w, desc.layer, desc.isTrigger);
+    rec.shape = desc.shape;
+    rec.position = desc.position;
+    rec.rotation = desc.rotation;
+    rec.scale = desc.scale;
+    rec.material = desc.material.Clamped();
     w.MarkCollider(rec, true);
-    if (body != 0)
-        AttachCollider(rec.id, body);
+    if (desc.body)
+        AttachCollider(rec.id, desc.body);
     return rec.id;
 }
 
-void PhysicsWorld::DestroyCollider(PhysicsId id, std::vector<PhysicsContactEvent>* endedPairs) {
+void PhysicsWorld::DestroyCollider(ColliderId id, std::vector<PhysicsContactEvent>* endedPairs) {
     Impl& w = *impl_;
     ColliderRec& c = w.Collider(id);
     w.tracker.RemoveCollider(id, endedPairs);
@@ -821,13 +814,13 @@ void PhysicsWorld::DestroyCollider(PhysicsId id, std::vector<PhysicsContactEvent
         c.built.shape->getAabb(w.ShapeWorld(c), lo, hi);
     w.Detach(c);
     w.RemoveOwnObject(c);
-    w.colliders[id].reset();
+    w.colliders.Remove(id);
     // Whatever rested on it must notice that it is gone.
     if (placed)
         w.WakeAround(lo, hi);
 }
 
-void PhysicsWorld::SetColliderShape(PhysicsId id, const PhysicsShape& shape) {
+void PhysicsWorld::SetColliderShape(ColliderId id, const PhysicsShape& shape) {
     Impl& w = *impl_;
     CheckMesh(shape);
     ColliderRec& c = w.Collider(id);
@@ -837,7 +830,7 @@ void PhysicsWorld::SetColliderShape(PhysicsId id, const PhysicsShape& shape) {
     w.MarkCollider(c, true);
 }
 
-void PhysicsWorld::SetColliderPose(PhysicsId id, const Vector3& position,
+void PhysicsWorld::SetColliderPose(ColliderId id, const Vector3& position,
                                    const Quaternion& rotation, const Vector3& scale) {
     Impl& w = *impl_;
     ColliderRec& c = w.Collider(id);
@@ -854,7 +847,7 @@ void PhysicsWorld::SetColliderPose(PhysicsId id, const Vector3& position,
     }
     if (c.dirty)
         return;
-    if (c.body == 0) {
+    if (!c.body) {
         if (!c.inWorld)
             return;
         c.object->setWorldTransform(w.ShapeWorld(c));
@@ -890,7 +883,7 @@ void PhysicsWorld::SetColliderPose(PhysicsId id, const Vector3& position,
     }
 }
 
-void PhysicsWorld::SetColliderLayer(PhysicsId id, int layer) {
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
     Impl& w = *impl_;
     CheckLayer(layer);
     ColliderRec& c = w.Collider(id);
@@ -901,7 +894,7 @@ void PhysicsWorld::SetColliderLayer(PhysicsId id, int layer) {
     w.MarkCollider(c, false);
 }
 
-void PhysicsWorld::SetColliderMaterial(PhysicsId id, const PhysicsMaterial& material) {
+void PhysicsWorld::SetColliderMaterial(ColliderId id, const PhysicsMaterial& material) {
     Impl& w = *impl_;
     ColliderRec& c = w.Collider(id);
     const PhysicsMaterial clamped = material.Clamped();
@@ -912,7 +905,7 @@ void PhysicsWorld::SetColliderMaterial(PhysicsId id, const PhysicsMaterial& mate
     w.MarkCollider(c, false);
 }
 
-void PhysicsWorld::SetColliderTrigger(PhysicsId id, bool isTrigger) {
+void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
     Impl& w = *impl_;
     ColliderRec& c = w.Collider(id);
     if (c.trigger == isTrigger)
@@ -923,7 +916,7 @@ void PhysicsWorld::SetColliderTrigger(PhysicsId id, bool isTrigger) {
     w.MarkCollider(c, false);
 }
 
-void PhysicsWorld::SetColliderReports(PhysicsId id, bool reports) {
+void PhysicsWorld::SetColliderReports(ColliderId id, bool reports) {
     Impl& w = *impl_;
     ColliderRec& c = w.Collider(id);
     if (c.reports == reports)
@@ -938,18 +931,18 @@ void PhysicsWorld::SetColliderReports(PhysicsId id, bool reports) {
         b.info.reports = b.info.reports || p->reports;
 }
 
-void PhysicsWorld::AttachCollider(PhysicsId id, PhysicsId body) {
+void PhysicsWorld::AttachCollider(ColliderId id, BodyId body) {
     Impl& w = *impl_;
     ColliderRec& c = w.Collider(id);
     if (c.controller)
         throw std::invalid_argument("physics: a controller has no body");
-    if (body != 0)
+    if (body)
         w.Body(body);
     if (c.body == body)
         return;
     w.Detach(c);
     c.body = body;
-    if (body != 0) {
+    if (body) {
         BodyRec& b = w.Body(body);
         b.colliders.insert(std::upper_bound(b.colliders.begin(), b.colliders.end(), &c,
                                             [](const ColliderRec* x, const ColliderRec* y) {
@@ -961,7 +954,7 @@ void PhysicsWorld::AttachCollider(PhysicsId id, PhysicsId body) {
     w.MarkCollider(c, false);
 }
 
-void PhysicsWorld::GetColliderBounds(PhysicsId id, Vector3& min, Vector3& max) {
+void PhysicsWorld::GetColliderBounds(ColliderId id, Vector3& min, Vector3& max) {
     Impl& w = *impl_;
     w.Flush();
     const ColliderRec& c = w.Collider(id);
@@ -973,8 +966,8 @@ void PhysicsWorld::GetColliderBounds(PhysicsId id, Vector3& min, Vector3& max) {
 
 // ---- controllers ----
 
-PhysicsId PhysicsWorld::CreateController(const ControllerShape& shape, const Vector3& center,
-                                         int layer, bool isTrigger) {
+ControllerId PhysicsWorld::CreateController(const ControllerShape& shape, const Vector3& center,
+                                            int layer, bool isTrigger) {
     Impl& w = *impl_;
     CheckLayer(layer);
     ColliderRec& rec = AddColliderRecord(w, layer, isTrigger);
@@ -982,22 +975,26 @@ PhysicsId PhysicsWorld::CreateController(const ControllerShape& shape, const Vec
     rec.controllerShape = shape;
     rec.position = center;
     w.MarkCollider(rec, true);
-    return rec.id;
+    return ControllerId(rec.id.index(), rec.id.generation());
 }
 
-void PhysicsWorld::SetControllerShape(PhysicsId id, const ControllerShape& shape) {
-    ColliderRec& c = impl_->Collider(id);
+ColliderId PhysicsWorld::controllerCollider(ControllerId id) const {
+    return impl_->Controller(id).id;
+}
+
+void PhysicsWorld::SetControllerShape(ControllerId id, const ControllerShape& shape) {
+    ColliderRec& c = impl_->Controller(id);
     c.controllerShape = shape;
     impl_->MarkCollider(c, true);
 }
 
-const ControllerShape& PhysicsWorld::controllerShape(PhysicsId id) const {
-    return impl_->Collider(id).controllerShape;
+const ControllerShape& PhysicsWorld::controllerShape(ControllerId id) const {
+    return impl_->Controller(id).controllerShape;
 }
 
-void PhysicsWorld::SetControllerCenter(PhysicsId id, const Vector3& center) {
+void PhysicsWorld::SetControllerCenter(ControllerId id, const Vector3& center) {
     Impl& w = *impl_;
-    ColliderRec& c = w.Collider(id);
+    ColliderRec& c = w.Controller(id);
     c.position = center;
     c.grounded = false;
     if (!c.inWorld)
@@ -1006,17 +1003,15 @@ void PhysicsWorld::SetControllerCenter(PhysicsId id, const Vector3& center) {
     w.world.updateSingleAabb(c.object.get());
 }
 
-Vector3 PhysicsWorld::controllerCenter(PhysicsId id) const {
-    return impl_->Collider(id).position;
+Vector3 PhysicsWorld::controllerCenter(ControllerId id) const {
+    return impl_->Controller(id).position;
 }
 
-ControllerMoveResult PhysicsWorld::MoveController(PhysicsId id, const Vector3& delta) {
+ControllerMoveResult PhysicsWorld::MoveController(ControllerId id, const Vector3& delta) {
     Impl& w = *impl_;
     w.Flush();
     w.RefreshBounds();
-    ColliderRec& c = w.Collider(id);
-    if (!c.controller)
-        throw std::invalid_argument("physics: collider is not a controller");
+    ColliderRec& c = w.Controller(id);
     return detail::CharacterMotor::Move(w, c, delta);
 }
 
@@ -1029,12 +1024,11 @@ void PhysicsWorld::Step(float dt) {
     w.Flush();
     if (dt != w.dampingDt) {
         w.dampingDt = dt;
-        for (auto& b : w.bodies)
-            if (b)
-                w.ApplyBodySettings(*b);
+        for (BodyRec* b : w.bodies.live())
+            w.ApplyBodySettings(*b);
     }
-    for (auto& bp : w.bodies) {
-        if (!bp || !bp->inWorld)
+    for (BodyRec* bp : w.bodies.live()) {
+        if (!bp->inWorld)
             continue;
         BodyRec& b = *bp;
         if (b.hasMoveTarget) {
@@ -1056,8 +1050,8 @@ void PhysicsWorld::Step(float dt) {
     w.world.stepSimulation(dt, 0);
     detail::ContinuousSweep::Run(w, w.swept);
     w.moved.clear();
-    for (auto& bp : w.bodies) {
-        if (!bp || !bp->inWorld)
+    for (BodyRec* bp : w.bodies.live()) {
+        if (!bp->inWorld)
             continue;
         BodyRec& b = *bp;
         const bool active = b.rb->isActive();
@@ -1085,7 +1079,7 @@ const std::vector<PhysicsContact>& PhysicsWorld::contactPoints() const {
 // ---- queries ----
 
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
-                                bool hitTriggers, std::vector<PhysicsId>& out) {
+                                bool hitTriggers, std::vector<ColliderId>& out) {
     impl_->Flush();
     impl_->RefreshBounds();
     return detail::QueryRunner::OverlapSphere(*impl_, ToBt(center), radius, layerMask, hitTriggers,

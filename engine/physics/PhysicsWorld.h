@@ -8,6 +8,7 @@
 #include "engine/physics/ControllerShape.h"
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/PhysicsBodyDesc.h"
+#include "engine/physics/PhysicsColliderDesc.h"
 #include "engine/physics/PhysicsContactEvent.h"
 #include "engine/physics/PhysicsDebugLine.h"
 #include "engine/physics/PhysicsId.h"
@@ -20,6 +21,8 @@ namespace engine {
 
 /// One simulated space on Bullet, addressed by handles: rigid bodies, colliders (static, or
 /// attached to a body and moving with it), character controllers, contact tracking and queries.
+/// A call given a handle whose body, collider or controller is gone throws
+/// std::invalid_argument, even when a newer one took its slot.
 /// Knows nothing of scene objects; the components translate. Poses given here are those of the
 /// scene objects (a body's centre of mass is kept internally). Structural changes are batched
 /// and applied before the next step or query. Deterministic: the same calls in the same order
@@ -37,97 +40,99 @@ public:
     void SetSettings(const PhysicsSettings& settings);
 
     // ---- bodies ----
-    PhysicsId CreateBody(const PhysicsBodyDesc& desc, const Vector3& position,
-                         const Quaternion& rotation, void* user = nullptr);
+    BodyId CreateBody(const PhysicsBodyDesc& desc, const Vector3& position,
+                      const Quaternion& rotation, void* user = nullptr);
     /// Its colliders stay, as static colliders, until attached elsewhere or destroyed.
-    void DestroyBody(PhysicsId body);
-    void* bodyUser(PhysicsId body) const;
+    void DestroyBody(BodyId body);
+    void* bodyUser(BodyId body) const;
 
-    void SetMass(PhysicsId body, float mass);
-    void SetDrag(PhysicsId body, float drag, float angularDrag);
-    void SetUseGravity(PhysicsId body, bool useGravity);
+    void SetMass(BodyId body, float mass);
+    void SetDrag(BodyId body, float drag, float angularDrag);
+    void SetUseGravity(BodyId body, bool useGravity);
     /// Switching to kinematic stops the body; switching back lets it fall from rest.
-    void SetKinematic(PhysicsId body, bool isKinematic);
+    void SetKinematic(BodyId body, bool isKinematic);
     /// Also clears the velocity along the frozen axes.
-    void SetConstraints(PhysicsId body, RigidbodyConstraints constraints);
+    void SetConstraints(BodyId body, RigidbodyConstraints constraints);
 
     /// Pose of the body's scene object.
-    Vector3 bodyPosition(PhysicsId body) const;
-    Quaternion bodyRotation(PhysicsId body) const;
-    Vector3 worldCenterOfMass(PhysicsId body) const;
+    Vector3 bodyPosition(BodyId body) const;
+    Quaternion bodyRotation(BodyId body) const;
+    Vector3 worldCenterOfMass(BodyId body) const;
     /// Teleports (no velocity is derived from the jump) and wakes the body.
-    void SetBodyPose(PhysicsId body, const Vector3& position, const Quaternion& rotation);
+    void SetBodyPose(BodyId body, const Vector3& position, const Quaternion& rotation);
     /// Reaches the pose during the next step: a kinematic body sweeps there with the matching
     /// velocity (and pushes what is in the way), a dynamic one is placed there.
-    void MoveBody(PhysicsId body, const Vector3& position, const Quaternion& rotation);
+    void MoveBody(BodyId body, const Vector3& position, const Quaternion& rotation);
 
     /// Velocity of the centre of mass, metres per second.
-    Vector3 velocity(PhysicsId body) const;
+    Vector3 velocity(BodyId body) const;
     /// Ignored for kinematic bodies; frozen axes stay zero.
-    void SetVelocity(PhysicsId body, const Vector3& velocity);
-    /// Radians per second about each world axis.
-    Vector3 angularVelocity(PhysicsId body) const;
-    void SetAngularVelocity(PhysicsId body, const Vector3& radiansPerSecond);
+    void SetVelocity(BodyId body, const Vector3& velocity);
+    /// Degrees per second about each world axis.
+    Vector3 angularVelocity(BodyId body) const;
+    /// Ignored for kinematic bodies; frozen axes stay zero.
+    void SetAngularVelocity(BodyId body, const Vector3& degreesPerSecond);
 
     /// Ignored for kinematic bodies; wakes the body.
-    void AddForce(PhysicsId body, const Vector3& force, ForceMode mode);
-    void AddForceAtPosition(PhysicsId body, const Vector3& force, const Vector3& worldPoint,
+    void AddForce(BodyId body, const Vector3& force, ForceMode mode);
+    void AddForceAtPosition(BodyId body, const Vector3& force, const Vector3& worldPoint,
                             ForceMode mode);
     /// A blast at `center`: bodies within `radius` of it (measured to the nearest point of their
     /// bounds; radius 0 reaches everywhere) are pushed away from it with `strength` falling off
     /// linearly to 0 at the radius, along the line from a point `upwardsModifier` below the
     /// centre to the body's centre of mass (so they are lifted), applied at that nearest point.
-    void AddExplosionForce(PhysicsId body, float strength, const Vector3& center, float radius,
+    void AddExplosionForce(BodyId body, float strength, const Vector3& center, float radius,
                            float upwardsModifier, ForceMode mode);
 
-    bool IsSleeping(PhysicsId body) const;
-    void Sleep(PhysicsId body);
-    void WakeUp(PhysicsId body);
+    bool IsSleeping(BodyId body) const;
+    void Sleep(BodyId body);
+    void WakeUp(BodyId body);
 
-    /// Bodies that moved in the last step, in handle order.
-    const std::vector<PhysicsId>& movedBodies() const;
+    /// Bodies that moved in the last step, in creation order.
+    const std::vector<BodyId>& movedBodies() const;
 
     // ---- colliders ----
-    /// A collider whose scene object has the given world pose and lossy scale; attached to
-    /// `body` (0: static).
-    PhysicsId CreateCollider(const PhysicsShape& shape, const Vector3& position,
-                             const Quaternion& rotation, const Vector3& scale, int layer,
-                             bool isTrigger, PhysicsId body);
+    /// A collider as described; attached to `desc.body` when given, else static.
+    ColliderId CreateCollider(const PhysicsColliderDesc& desc);
     /// Ends its contacts: their exits go to `endedPairs` when given, else they lead the next
     /// step's events.
-    void DestroyCollider(PhysicsId collider,
+    void DestroyCollider(ColliderId collider,
                          std::vector<PhysicsContactEvent>* endedPairs = nullptr);
 
-    void SetColliderShape(PhysicsId collider, const PhysicsShape& shape);
+    void SetColliderShape(ColliderId collider, const PhysicsShape& shape);
     /// Pose of its scene object; a change of its place relative to its body moves it on the body.
-    void SetColliderPose(PhysicsId collider, const Vector3& position, const Quaternion& rotation,
+    void SetColliderPose(ColliderId collider, const Vector3& position, const Quaternion& rotation,
                          const Vector3& scale);
-    void SetColliderLayer(PhysicsId collider, int layer);
+    void SetColliderLayer(ColliderId collider, int layer);
     /// Values out of range are clamped (see PhysicsMaterial); contacts made from the next step
     /// on use it.
-    void SetColliderMaterial(PhysicsId collider, const PhysicsMaterial& material);
-    void SetColliderTrigger(PhysicsId collider, bool isTrigger);
+    void SetColliderMaterial(ColliderId collider, const PhysicsMaterial& material);
+    void SetColliderTrigger(ColliderId collider, bool isTrigger);
     /// Whether the collider's contacts become events (true at creation). Pairs where neither
     /// side reports are not tracked: turning it on during a contact starts with an enter.
-    void SetColliderReports(PhysicsId collider, bool reports);
-    void AttachCollider(PhysicsId collider, PhysicsId body);
+    void SetColliderReports(ColliderId collider, bool reports);
+    /// Attaches it to `body`, or makes it static for none.
+    void AttachCollider(ColliderId collider, BodyId body);
     /// World bounds of the collider as (min, max).
-    void GetColliderBounds(PhysicsId collider, Vector3& min, Vector3& max);
+    void GetColliderBounds(ColliderId collider, Vector3& min, Vector3& max);
 
     // ---- character controllers ----
     /// An upright capsule centred at `center` that moves only by MoveController and counts as a
-    /// kinematic body for contacts. Its handle is a collider handle.
-    PhysicsId CreateController(const ControllerShape& shape, const Vector3& center, int layer,
-                               bool isTrigger);
-    void SetControllerShape(PhysicsId controller, const ControllerShape& shape);
-    const ControllerShape& controllerShape(PhysicsId controller) const;
+    /// kinematic body for contacts.
+    ControllerId CreateController(const ControllerShape& shape, const Vector3& center, int layer,
+                                  bool isTrigger);
+    /// The collider it is for contacts, queries and the collider calls (destroying it ends
+    /// the controller).
+    ColliderId controllerCollider(ControllerId controller) const;
+    void SetControllerShape(ControllerId controller, const ControllerShape& shape);
+    const ControllerShape& controllerShape(ControllerId controller) const;
     /// Teleports the capsule.
-    void SetControllerCenter(PhysicsId controller, const Vector3& center);
-    Vector3 controllerCenter(PhysicsId controller) const;
+    void SetControllerCenter(ControllerId controller, const Vector3& center);
+    Vector3 controllerCenter(ControllerId controller) const;
     /// Moves by `delta`, sliding along what it meets, climbing ledges up to the step offset and
     /// slopes up to the slope limit, never pushing anything. Solids of layers that collide with
     /// the controller's layer block it; triggers never do.
-    ControllerMoveResult MoveController(PhysicsId controller, const Vector3& delta);
+    ControllerMoveResult MoveController(ControllerId controller, const Vector3& delta);
 
     // ---- simulation ----
     /// Advances by `dt` seconds (> 0) and refreshes the contact events.
@@ -136,9 +141,9 @@ public:
     const std::vector<PhysicsContact>& contactPoints() const;
 
     // ---- queries (layer masks select the colliders' layers) ----
-    /// Colliders overlapping the sphere, appended to `out` in handle order; returns how many.
+    /// Colliders overlapping the sphere, appended to `out` in creation order; returns how many.
     int OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool hitTriggers,
-                      std::vector<PhysicsId>& out);
+                      std::vector<ColliderId>& out);
     /// Nearest hit along the ray within maxDistance; colliders the ray starts inside are missed.
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                  uint32_t layerMask, bool hitTriggers, PhysicsQueryHit* hit);

@@ -8,13 +8,6 @@
 #include "engine/physics/detail/PhysicsSpace.h"
 
 namespace engine {
-namespace {
-
-constexpr float kDegToRad = 0.017453292519943295f;
-constexpr float kRadToDeg = 57.29577951308232f;
-
-}  // namespace
-
 HS_DEFINE(Rigidbody, "Rigidbody") {
     c.Field("mass", &Rigidbody::mass_)
         .Field("drag", &Rigidbody::drag_)
@@ -95,12 +88,12 @@ void Rigidbody::SetVelocity(const Vector3& v) {
 
 Vector3 Rigidbody::angularVelocity() const {
     const PhysicsWorld* w = world();
-    return w != nullptr ? w->angularVelocity(id_) * kRadToDeg : Vector3::zero;
+    return w != nullptr ? w->angularVelocity(id_) : Vector3::zero;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& degreesPerSecond) {
     if (PhysicsWorld* w = world())
-        w->SetAngularVelocity(id_, degreesPerSecond * kDegToRad);
+        w->SetAngularVelocity(id_, degreesPerSecond);
 }
 
 Vector3 Rigidbody::position() const {

@@ -83,8 +83,8 @@ class Rigidbody : public Component {
     void Sleep();
     void WakeUp();
 
-    /// Handle in its world; 0 while not taking part.
-    PhysicsId physicsId() const { return id_; }
+    /// Handle in its world; none while not taking part.
+    BodyId physicsId() const { return id_; }
 
 protected:
     void OnEnable() override;
@@ -103,7 +103,7 @@ private:
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
 
     detail::PhysicsSpace* space_ = nullptr;
-    PhysicsId id_ = 0;
+    BodyId id_;
     uint64_t version_ = 0;
     int slot_ = -1;
     /// Moved by MovePosition / MoveRotation this step: its pose is written back.

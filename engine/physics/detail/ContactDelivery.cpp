@@ -107,7 +107,7 @@ void ContactDelivery::DeliverOne(PhysicsSpace& space, const PhysicsContactEvent&
     if (e.isTrigger()) {
         auto side = [&](Collider& self, Collider& other) {
             // The collider that left does not hear its own leaving.
-            if (ended && self.physicsId() == 0)
+            if (ended && !self.physicsId())
                 return;
             CallSide(self, other, e.kind, [&](Behaviour& beh) {
                 if (e.kind == Kind::TriggerEnter)
@@ -124,7 +124,7 @@ void ContactDelivery::DeliverOne(PhysicsSpace& space, const PhysicsContactEvent&
         return;
     }
     auto side = [&](Collider& self, Collider& other, bool selfIsA) {
-        if (!Hears(self) || (ended && self.physicsId() == 0))
+        if (!Hears(self) || (ended && !self.physicsId()))
             return;
         const Collision collision = MakeCollision(self, other, e, exit ? nullptr : points, selfIsA);
         CallSide(self, other, e.kind, [&](Behaviour& beh) {

@@ -7,11 +7,12 @@ namespace {
 
 using Kind = PhysicsContactEvent::Kind;
 
-PhysicsContactEvent Exit(uint64_t key, bool trigger) {
+template <class Pair>
+PhysicsContactEvent Exit(const Pair& p) {
     PhysicsContactEvent e;
-    e.kind = trigger ? Kind::TriggerExit : Kind::CollisionExit;
-    e.a = static_cast<PhysicsId>(key >> 32);
-    e.b = static_cast<PhysicsId>(key & 0xffffffffu);
+    e.kind = p.trigger ? Kind::TriggerExit : Kind::CollisionExit;
+    e.a = p.a;
+    e.b = p.b;
     return e;
 }
 
@@ -39,15 +40,15 @@ void ContactTracker::Update(const std::vector<Touch>& touches,
         };
         // Pairs that ended sort before this one; a pair of the same colliders that changed
         // kind ends before the new kind begins.
-        for (; old < pairs_.size() && pairs_[old].key < key; ++old)
-            events.push_back(Exit(pairs_[old].key, pairs_[old].trigger));
+        for (; old < pairs_.size() && pairs_[old].key() < key; ++old)
+            events.push_back(Exit(pairs_[old]));
         bool was[2] = {false, false};
-        for (size_t o = old; o < pairs_.size() && pairs_[o].key == key; ++o) {
+        for (size_t o = old; o < pairs_.size() && pairs_[o].key() == key; ++o) {
             was[pairs_[o].trigger] = true;
             if (!touching(pairs_[o].trigger))
-                events.push_back(Exit(key, pairs_[o].trigger));
+                events.push_back(Exit(pairs_[o]));
         }
-        while (old < pairs_.size() && pairs_[old].key == key)
+        while (old < pairs_.size() && pairs_[old].key() == key)
             ++old;
         for (; t < last; ++t) {
             const Touch& touch = touches[t];
@@ -63,23 +64,20 @@ void ContactTracker::Update(const std::vector<Touch>& touches,
             e.contactCount = touch.contactCount;
             e.relativeVelocity = touch.relativeVelocity;
             events.push_back(e);
-            next_.push_back({key, touch.trigger});
+            next_.push_back({touch.a, touch.b, touch.trigger});
         }
     }
     for (; old < pairs_.size(); ++old)
-        events.push_back(Exit(pairs_[old].key, pairs_[old].trigger));
+        events.push_back(Exit(pairs_[old]));
     pairs_.swap(next_);
 }
 
-void ContactTracker::RemoveCollider(PhysicsId collider, std::vector<PhysicsContactEvent>* out) {
-    auto gone = [collider](const Pair& p) {
-        return static_cast<PhysicsId>(p.key >> 32) == collider ||
-               static_cast<PhysicsId>(p.key & 0xffffffffu) == collider;
-    };
+void ContactTracker::RemoveCollider(ColliderId collider, std::vector<PhysicsContactEvent>* out) {
+    auto gone = [collider](const Pair& p) { return p.a == collider || p.b == collider; };
     std::vector<PhysicsContactEvent>& exits = out != nullptr ? *out : pendingExits_;
     for (const Pair& p : pairs_)
         if (gone(p))
-            exits.push_back(Exit(p.key, p.trigger));
+            exits.push_back(Exit(p));
     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), gone), pairs_.end());
 }
 

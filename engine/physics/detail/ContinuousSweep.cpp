@@ -51,8 +51,8 @@ void AddTriggerTouches(const BodyRec& b, const ColliderRec& solid,
 
 void ContinuousSweep::Run(PhysicsWorld::Impl& w, std::vector<ContactTracker::Touch>& swept) {
     swept.clear();
-    for (auto& bp : w.bodies) {
-        if (!bp || !bp->inWorld || bp->desc.isKinematic || !(bp->sweepRadius > 0))
+    for (BodyRec* bp : w.bodies.live()) {
+        if (!bp->inWorld || bp->desc.isKinematic || !(bp->sweepRadius > 0))
             continue;
         BodyRec& b = *bp;
         btRigidBody& rb = *b.rb;

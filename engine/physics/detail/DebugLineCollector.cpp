@@ -23,20 +23,20 @@ void DebugLineCollector::Collect(PhysicsWorld::Impl& w, std::vector<PhysicsDebug
     DebugLineCollector collector(out);
     btIDebugDraw* previous = w.world.getDebugDrawer();
     w.world.setDebugDrawer(&collector);
-    for (const auto& b : w.bodies) {
-        if (!b || !b->inWorld || b->parts.empty())
+    for (const BodyRec* b : w.bodies.live()) {
+        if (!b->inWorld || b->parts.empty())
             continue;
         const btVector3& color = b->desc.isKinematic ? kKinematic
                                  : b->rb->isActive() ? kAwake
                                                      : kAsleep;
         w.world.debugDrawObject(b->rb->getWorldTransform(), b->rb->getCollisionShape(), color);
     }
-    for (const auto& c : w.colliders) {
-        if (!c || !c->inWorld)
+    for (const ColliderRec* c : w.colliders.live()) {
+        if (!c->inWorld)
             continue;
-        const btVector3& color = c->trigger                      ? kTrigger
-                                 : c->controller || c->body != 0 ? kKinematic
-                                                                 : kStatic;
+        const btVector3& color = c->trigger                 ? kTrigger
+                                 : c->controller || c->body ? kKinematic
+                                                            : kStatic;
         w.world.debugDrawObject(c->object->getWorldTransform(), c->object->getCollisionShape(),
                                 color);
     }

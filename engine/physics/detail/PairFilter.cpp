@@ -30,7 +30,7 @@ PairFilter::PairFilter() {
 bool PairFilter::ShouldPair(const ObjectInfo& a, const ObjectInfo& b) {
     if ((a.group & b.mask) == 0 || (b.group & a.mask) == 0)
         return false;
-    if (a.body != 0 && a.body == b.body)
+    if (a.body && a.body == b.body)
         return false;
     if (!a.hasBody && !b.hasBody)
         return false;

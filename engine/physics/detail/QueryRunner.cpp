@@ -84,7 +84,7 @@ struct ClosestSweep : Closest<btCollisionWorld::ConvexResultCallback> {
 
 // Tests each object the broadphase finds as it is found.
 struct SphereProbe : btBroadphaseAabbCallback {
-    SphereProbe(const btVector3& c, btScalar r, uint32_t m, bool t, std::vector<PhysicsId>& o)
+    SphereProbe(const btVector3& c, btScalar r, uint32_t m, bool t, std::vector<ColliderId>& o)
         : center(c), radius(r), mask(m), hitTriggers(t), out(o) {}
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -113,7 +113,7 @@ struct SphereProbe : btBroadphaseAabbCallback {
     btScalar radius;
     uint32_t mask;
     bool hitTriggers;
-    std::vector<PhysicsId>& out;
+    std::vector<ColliderId>& out;
 };
 
 bool Usable(const btVector3& direction, btScalar maxDistance) {
@@ -123,7 +123,7 @@ bool Usable(const btVector3& direction, btScalar maxDistance) {
 }  // namespace
 
 int QueryRunner::OverlapSphere(PhysicsWorld::Impl& w, const btVector3& center, btScalar radius,
-                               uint32_t mask, bool hitTriggers, std::vector<PhysicsId>& out) {
+                               uint32_t mask, bool hitTriggers, std::vector<ColliderId>& out) {
     if (!(radius >= 0))
         return 0;
     const btVector3 extent(radius, radius, radius);

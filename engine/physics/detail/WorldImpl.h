@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/PairFilter.h"
+#include "engine/physics/detail/RecordTable.h"
 #include "engine/physics/detail/WorldDispatcher.h"
 #include "engine/physics/detail/WorldRecords.h"
 
@@ -20,10 +21,11 @@ namespace engine {
 struct PhysicsWorld::Impl {
     explicit Impl(const PhysicsSettings& s);
 
-    detail::BodyRec& Body(PhysicsId id) const;
-    detail::ColliderRec& Collider(PhysicsId id) const;
-    detail::BodyRec* FindBody(PhysicsId id) const;
-    detail::ColliderRec* FindCollider(PhysicsId id) const;
+    /// The record behind a handle; throws std::invalid_argument for one that is gone.
+    detail::BodyRec& Body(BodyId id) const;
+    detail::ColliderRec& Collider(ColliderId id) const;
+    /// A controller's record.
+    detail::ColliderRec& Controller(ControllerId id) const;
 
     void ApplySettings();
     void ApplyBodySettings(detail::BodyRec& b);
@@ -58,15 +60,16 @@ struct PhysicsWorld::Impl {
     detail::PairFilter filter;
     detail::ContactTracker tracker;
 
-    std::vector<std::unique_ptr<detail::BodyRec>> bodies;         // index = handle
-    std::vector<std::unique_ptr<detail::ColliderRec>> colliders;  // index = handle
-    std::vector<PhysicsId> dirtyColliders;
-    std::vector<PhysicsId> dirtyBodies;
+    detail::RecordTable<detail::BodyRec, BodyId> bodies;
+    /// Controllers too.
+    detail::RecordTable<detail::ColliderRec, ColliderId> colliders;
+    std::vector<ColliderId> dirtyColliders;
+    std::vector<BodyId> dirtyBodies;
     bool boundsStale = false;
     /// Step length the bodies' damping factors were computed for.
     float dampingDt = 0.0f;
 
-    std::vector<PhysicsId> moved;
+    std::vector<BodyId> moved;
     std::vector<PhysicsContactEvent> events;
     std::vector<PhysicsContact> points;
     std::vector<detail::ContactTracker::Touch> touches;

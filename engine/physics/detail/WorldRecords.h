@@ -30,8 +30,8 @@ struct ObjectInfo {
     uint32_t group = 0;
     /// Layers those colliders collide with.
     uint32_t mask = 0;
-    /// Body it belongs to (0: none).
-    PhysicsId body = 0;
+    /// Body it belongs to (none for static colliders and controllers).
+    BodyId body;
     /// A body or a controller: pairs need one on at least one side.
     bool hasBody = false;
     /// A non-kinematic body: solid pairs need one on at least one side.
@@ -57,7 +57,7 @@ struct ObjectInfo {
 };
 
 struct ColliderRec {
-    PhysicsId id = 0;
+    ColliderId id;
     PhysicsShape shape;
     /// Pose and lossy scale of the collider's scene object.
     Vector3 position;
@@ -76,7 +76,7 @@ struct ColliderRec {
     ControllerShape controllerShape;
     /// Controllers: the last move ended standing on something.
     bool grounded = false;
-    PhysicsId body = 0;
+    BodyId body;
 
     BuiltShape built;
     /// Own collision object when the collider is not a child of its body's shape.
@@ -94,20 +94,19 @@ struct ColliderRec {
 
     /// Part of its body's rigid shape (solid, convex and attached).
     bool isBodyPart() const {
-        return body != 0 && !trigger && !controller &&
-               shape.type != PhysicsShape::Type::TriangleMesh;
+        return body && !trigger && !controller && shape.type != PhysicsShape::Type::TriangleMesh;
     }
 };
 
 struct BodyRec {
-    PhysicsId id = 0;
+    BodyId id;
     void* user = nullptr;
     PhysicsBodyDesc desc;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape empty;
     ObjectInfo info;
-    /// Attached colliders in handle order.
+    /// Attached colliders in creation order.
     std::vector<ColliderRec*> colliders;
     /// Children of the rigid shape: index = child index (a single direct shape has one).
     std::vector<ColliderRec*> parts;

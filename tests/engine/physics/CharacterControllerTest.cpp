@@ -137,7 +137,7 @@ TEST_F(CharacterControllerTest, TeleportAndReenableStartFromTheTransform) {
     cc->Move({0.1f, 0, 0});
     EXPECT_NEAR(player->transform()->position().x, 5.1f, 1e-4f);
     cc->SetEnabled(false);
-    EXPECT_EQ(cc->physicsId(), 0u);
+    EXPECT_FALSE(cc->physicsId());
     EXPECT_EQ(cc->Move({1, 0, 0}), CollisionFlags::None);
     EXPECT_NEAR(player->transform()->position().x, 5.1f, 1e-4f) << "a disabled controller stays";
     player->transform()->SetPosition({-5, 0.08f, 0});

@@ -242,7 +242,7 @@ TEST_F(RigidbodyTest, DeactivatedBodyLeavesAndComesBackWhereItsTransformIs) {
     auto* rb = box->GetComponent<Rigidbody>();
     Run(10);
     box->SetActive(false);
-    EXPECT_EQ(rb->physicsId(), 0u);
+    EXPECT_FALSE(rb->physicsId());
     EXPECT_EQ(rb->velocity(), Vector3::zero);
     box->transform()->SetPosition({4, 3, 0});
     box->SetActive(true);
