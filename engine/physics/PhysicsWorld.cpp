@@ -318,6 +318,13 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRec& c) {
         c.object->forceActivationState(c.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
     world.addCollisionObject(c.object.get(), 1, -1);
     c.inWorld = true;
+    if (c.trigger && !c.body && !c.controller)
+        UnsettleStaticTrigger(c);
+}
+
+void PhysicsWorld::Impl::UnsettleStaticTrigger(ColliderRec& c) {
+    c.info.settled = false;
+    unsettledStaticTriggers.push_back(c.id);
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
@@ -845,6 +852,8 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const PhysicsShape& shape) {
         c.built.offset = ToBt(Vector3::Scale(shape.center, c.scale));
         c.object->setWorldTransform(w.ShapeWorld(c));
         w.world.updateSingleAabb(c.object.get());
+        if (c.trigger)
+            w.UnsettleStaticTrigger(c);
         return;
     }
     if (c.childIndex >= 0)
@@ -875,6 +884,8 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Vector3& position,
             return;
         c.object->setWorldTransform(w.ShapeWorld(c));
         w.world.updateSingleAabb(c.object.get());
+        if (c.trigger)
+            w.UnsettleStaticTrigger(c);
         return;
     }
     BodyRec& b = w.Body(c.body);
@@ -1071,6 +1082,10 @@ void PhysicsWorld::Step(float dt) {
         b.preStepFrame = b.rb->getWorldTransform();
     }
     w.world.stepSimulation(dt, 0);
+    for (ColliderId id : w.unsettledStaticTriggers)
+        if (ColliderRec* c = w.colliders.Find(id); c != nullptr && c->inWorld && !c->body)
+            c->info.settled = true;
+    w.unsettledStaticTriggers.clear();
     detail::ContinuousSweep::Run(w, w.swept);
     w.moved.clear();
     for (BodyRec* bp : w.bodies.live()) {

@@ -183,7 +183,7 @@ TEST_F(ContactCallbacks, MovingTriggersMeetSleepingBodies) {
 }
 
 TEST_F(ContactCallbacks, AStaticTriggerFollowsChangesOfItsShape) {
-    // A volume at the origin whose centre and size are moved by code, over a resting body.
+    // A static volume whose centre and size are changed by code, over a resting body.
     GameObject* volume = Box("Volume", {0, 3, 0}, Vector3::one, false, true);
     auto* box = volume->GetComponent<BoxCollider>();
     GameObject* resting = Box("Resting", {0, 0.5f, 0}, Vector3::one, true);
@@ -208,6 +208,9 @@ TEST_F(ContactCallbacks, AStaticTriggerFollowsChangesOfItsShape) {
          {"resting TriggerStay Volume"}},
         {"centre moved away", {5, -2.5f, 0}, Vector3::one, {"resting TriggerExit Volume"}},
         {"grown back over the body", {5, -2.5f, 0}, {12, 1, 1}, {"resting TriggerEnter Volume"}},
+        // Neither side moves: the pair keeps touching while both rest.
+        {"left alone", {5, -2.5f, 0}, {12, 1, 1}, {"resting TriggerStay Volume"}},
+        {"left alone again", {5, -2.5f, 0}, {12, 1, 1}, {"resting TriggerStay Volume"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -223,6 +226,15 @@ TEST_F(ContactCallbacks, AStaticTriggerFollowsChangesOfItsShape) {
         EXPECT_NEAR((lo.x + hi.x) * 0.5f, r.center.x, 1e-4f);
         EXPECT_NEAR((lo.y + hi.y) * 0.5f, 3 + r.center.y, 1e-4f);
     }
+    // The body wakes and slides out of the resting volume.
+    resting->GetComponent<Rigidbody>()->SetVelocity({0, 0, 10});
+    Lines heard;
+    for (int i = 0; i < 20; ++i)
+        for (const std::string& line : Frame())
+            if (line.ends_with(" Volume"))
+                heard.push_back(line);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "resting TriggerExit Volume");
 }
 
 TEST_F(ContactCallbacks, ObjectHoldingTheBodyHearsItsChildColliders) {
