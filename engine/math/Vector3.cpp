@@ -68,7 +68,7 @@ Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target,
     return current + delta * (maxDistanceDelta / std::sqrt(sqr));
 }
 
-Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, float maxRadiansDelta,
+Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, float maxDegreesDelta,
                                float maxMagnitudeDelta) {
     const float currentLength = current.magnitude();
     const float targetLength = target.magnitude();
@@ -77,6 +77,7 @@ Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, fl
     }
     const Directions d = DirectionsOf(current, currentLength, target, targetLength);
     const float length = Mathf::MoveTowards(currentLength, targetLength, maxMagnitudeDelta);
+    const float maxRadiansDelta = maxDegreesDelta * Mathf::Deg2Rad;
     if (d.angle <= maxRadiansDelta) {
         return d.to * length;
     }

@@ -97,11 +97,12 @@ struct Vector3 {
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
     static Vector3 MoveTowards(const Vector3& current, const Vector3& target,
                                float maxDistanceDelta);
-    // Turns the direction of current toward target by at most maxRadiansDelta and moves its
-    // length toward target's by at most maxMagnitudeDelta. With a zero vector on either side the
-    // direction is undefined, so it moves like MoveTowards with maxMagnitudeDelta.
+    // Turns the direction of current toward target by at most maxDegreesDelta (a negative one
+    // turns away, at most until opposite) and moves its length toward target's by at most
+    // maxMagnitudeDelta. With a zero vector on either side the direction is undefined, so it
+    // moves like MoveTowards with maxMagnitudeDelta.
     static Vector3 RotateTowards(const Vector3& current, const Vector3& target,
-                                 float maxRadiansDelta, float maxMagnitudeDelta);
+                                 float maxDegreesDelta, float maxMagnitudeDelta);
     // Direction interpolated along the great circle, length linearly; t clamped to [0, 1].
     static Vector3 Slerp(const Vector3& a, const Vector3& b, float t);
     static Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t);

@@ -46,7 +46,10 @@ public:
     void DestroyBody(BodyId body);
     void* bodyUser(BodyId body) const;
 
+    /// Kilograms (> 0; smaller values are raised to 1e-7).
     void SetMass(BodyId body, float mass);
+    /// Linear and angular damping per second (>= 0; negative values count as 0), see
+    /// PhysicsBodyDesc.
     void SetDrag(BodyId body, float drag, float angularDrag);
     void SetUseGravity(BodyId body, bool useGravity);
     /// Switching to kinematic stops the body; switching back lets it fall from rest.
@@ -73,8 +76,10 @@ public:
     /// Ignored for kinematic bodies; frozen axes stay zero.
     void SetAngularVelocity(BodyId body, const Vector3& degreesPerSecond);
 
-    /// Ignored for kinematic bodies; wakes the body.
+    /// World vector read by `mode` (newtons, newton-seconds, metres per second or metres per
+    /// second squared). Ignored for kinematic bodies; wakes the body.
     void AddForce(BodyId body, const Vector3& force, ForceMode mode);
+    /// As AddForce, at a world point: off the centre of mass it also turns the body.
     void AddForceAtPosition(BodyId body, const Vector3& force, const Vector3& worldPoint,
                             ForceMode mode);
     /// A blast at `center`: bodies within `radius` of it (measured to the nearest point of their

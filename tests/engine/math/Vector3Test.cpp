@@ -92,35 +92,36 @@ TEST(Vector3, RotateTowards) {
     struct Row {
         const char* name;
         Vector3 current, target;
-        float maxRadians, maxMagnitude;
+        float maxDegrees, maxMagnitude;
         Vector3 expected;
     };
     const Row rows[] = {
-        {"turn limited, length limited", Vector3::forward, Vector3::right * 2, ten, 0.5f,
+        {"turn limited, length limited", Vector3::forward, Vector3::right * 2, 10, 0.5f,
          Vector3(std::sin(ten), 0, std::cos(ten)) * 1.5f},
-        {"within reach snaps to target", Vector3::forward, Vector3(0.1f, 0, 1), ten, 1,
+        {"turn away when negative", Vector3::forward, Vector3::right, -10, 0,
+         Vector3(-std::sin(ten), 0, std::cos(ten))},
+        {"within reach snaps to target", Vector3::forward, Vector3(0.1f, 0, 1), 10, 1,
          Vector3(0.1f, 0, 1)},
         {"length never passes target", Vector3::forward * 4, Vector3::forward, 0, 10,
          Vector3::forward},
         {"zero delta keeps current", Vector3::forward, Vector3::up * 3, 0, 0, Vector3::forward},
-        {"zero current moves like MoveTowards", Vector3::zero, Vector3::up * 3, ten, 1,
-         Vector3::up},
-        {"zero target moves like MoveTowards", Vector3::up * 3, Vector3::zero, ten, 1,
+        {"zero current moves like MoveTowards", Vector3::zero, Vector3::up * 3, 10, 1, Vector3::up},
+        {"zero target moves like MoveTowards", Vector3::up * 3, Vector3::zero, 10, 1,
          Vector3::up * 2},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_TRUE(Near(Vector3::RotateTowards(r.current, r.target, r.maxRadians, r.maxMagnitude),
+        EXPECT_TRUE(Near(Vector3::RotateTowards(r.current, r.target, r.maxDegrees, r.maxMagnitude),
                          r.expected));
     }
 }
 
 TEST(Vector3, RotateTowardsOppositeTurnsThroughAPerpendicular) {
-    const Vector3 v = Vector3::RotateTowards(Vector3::forward, Vector3::back, Mathf::PI / 2, 0);
+    const Vector3 v = Vector3::RotateTowards(Vector3::forward, Vector3::back, 90, 0);
     EXPECT_NEAR(v.magnitude(), 1.0f, 1e-5f);
     EXPECT_NEAR(Vector3::Dot(v, Vector3::forward), 0.0f, 1e-5f);
     // Repeated steps arrive.
-    const Vector3 w = Vector3::RotateTowards(v, Vector3::back, Mathf::PI / 2, 0);
+    const Vector3 w = Vector3::RotateTowards(v, Vector3::back, 90, 0);
     EXPECT_TRUE(Near(w, Vector3::back));
 }
 

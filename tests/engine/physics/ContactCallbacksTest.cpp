@@ -301,5 +301,35 @@ TEST_F(ContactCallbacks, DeactivatingInsideACallbackIsSafe) {
     EXPECT_TRUE(Frame().empty());
 }
 
+// On entering its zone: the visitor goes and a newcomer comes in its place.
+class Swapper : public Behaviour {
+public:
+    GameObject* leaving = nullptr;
+    GameObject* coming = nullptr;
+    void OnTriggerEnter(Collider&) override {
+        leaving->SetActive(false);
+        coming->SetActive(true);
+    }
+};
+
+TEST_F(ContactCallbacks, ANewcomerInTheSlotOfOneThatLeftHearsNothingMeantForIt) {
+    GameObject* zone = Box("Zone", {0, 5, 0}, {2, 2, 2}, false, true);
+    GameObject* pad = Box("Pad", {10, 5, 0}, {2, 2, 2}, false, true);
+    GameObject* visitor = Ball("Visitor", {10, 5, 0}, 0.3f, true);
+    GameObject* newcomer = Box("Newcomer", {30, 5, 0}, Vector3::one, false);
+    newcomer->SetActive(false);
+    auto* body = visitor->GetComponent<Rigidbody>();
+    body->SetKinematic(true);
+    auto* swapper = zone->AddComponent<Swapper>();
+    swapper->leaving = visitor;
+    swapper->coming = newcomer;
+    Listen(pad, "pad");
+    EXPECT_EQ(Frame(), (Lines{"pad TriggerEnter Visitor"}));
+    // One step enters the zone (first, the zone being older) and leaves the pad; the newcomer
+    // joins during the zone's callback and takes the visitor's slot in the world.
+    body->SetPosition({0, 5, 0});
+    EXPECT_EQ(Frame(), (Lines{"pad TriggerExit Visitor"}));
+}
+
 }  // namespace
 }  // namespace engine::test
