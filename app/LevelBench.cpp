@@ -29,6 +29,7 @@
 #include "engine/input/PointerSource.h"
 #include "engine/math/Random.h"
 #include "engine/math/RandomGenerator.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/storage/DataFolder.h"
@@ -243,9 +244,15 @@ LevelBench::RunFigures LevelBench::Play(int buildIndex, engine::Window* window, 
     engine::Ref<Quillfence::GameMeta::Level> seen;
     bool won = false;
     bool lost = false;
+    // The step's own time, and the transform pushes that queries made before it did for it.
+    auto physicsSeconds = [&runtime] {
+        const auto* physics = runtime.Find<engine::PhysicsSystem>();
+        return runtime.fixedStepSeconds() +
+               (physics != nullptr ? physics->syncSecondsOutsideStep() : 0.0);
+    };
     for (int64_t frame = 0; frame < maxFrames; ++frame) {
         const double botBefore = botSeconds;
-        const double physicsBefore = runtime.fixedStepSeconds();
+        const double physicsBefore = physicsSeconds();
         const Clock::time_point start = Clock::now();
         if (window != nullptr)
             window->PumpEvents();
@@ -256,7 +263,7 @@ LevelBench::RunFigures LevelBench::Play(int buildIndex, engine::Window* window, 
             run.playedSeconds += engine::Time::deltaTime();
             run.wallMs += ms;
             run.botMs += botMs;
-            run.physicsMs += (runtime.fixedStepSeconds() - physicsBefore) * 1000.0;
+            run.physicsMs += (physicsSeconds() - physicsBefore) * 1000.0;
             run.gameMs.push_back(ms - botMs);
         } else {
             // Frozen under an ad: neither played time nor the game's cost.
@@ -327,6 +334,8 @@ void LevelBench::Print(const std::vector<Row>& rows, std::optional<double> first
             "other ms per frame\n"
             "  are the game's own time, the bot's planning left out (bot %: its share of the "
             "wall time)\n"
+            "  phys: the physics step, with the transform pushes that queries made before it did "
+            "for it\n"
             "drawn: the first "
          << kDrawnFrames
          << " frames of each level at 540x960, bot left out\n"

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -99,6 +101,11 @@ bool Collider::MayHaveListeners(uint64_t round) {
     if (round != 0 && round == listenersRound_)
         return listeners_;
     listenersRound_ = round;
+    listeners_ = !Listeners()->empty();
+    return listeners_;
+}
+
+const std::shared_ptr<const Collider::ListenerList>& Collider::Listeners() {
     const auto& own = gameObject()->components();
     const GameObject* bodyObject = body_ != nullptr ? body_->gameObject() : nullptr;
     const bool separate = bodyObject != nullptr && bodyObject != gameObject();
@@ -106,23 +113,25 @@ bool Collider::MayHaveListeners(uint64_t round) {
     const uint64_t bodyLast = separate ? bodyObject->components().back()->instanceId() : 0;
     // Components are only ever appended, so a list keeps its count and last entry exactly as
     // long as it is unchanged.
-    if (listenersKnown_ && ownCount_ == own.size() && ownLast_ == own.back()->instanceId() &&
+    if (listenerList_ && ownCount_ == own.size() && ownLast_ == own.back()->instanceId() &&
         listenedBody_ == bodyObject && bodyCount_ == bodyCount && bodyLast_ == bodyLast)
-        return listeners_;
-    auto any = [](const GameObject* g) {
+        return listenerList_;
+    auto list = std::make_shared<ListenerList>();
+    auto collect = [&list](const GameObject* g) {
         for (const auto& c : g->components())
-            if (dynamic_cast<const Behaviour*>(c.get()) != nullptr)
-                return true;
-        return false;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                list->emplace_back(b);
     };
-    listeners_ = any(gameObject()) || (separate && any(bodyObject));
-    listenersKnown_ = true;
+    collect(gameObject());
+    if (separate)
+        collect(bodyObject);
+    listenerList_ = std::move(list);
     ownCount_ = own.size();
     ownLast_ = own.back()->instanceId();
     listenedBody_ = bodyObject;
     bodyCount_ = bodyCount;
     bodyLast_ = bodyLast;
-    return listeners_;
+    return listenerList_;
 }
 
 }  // namespace engine

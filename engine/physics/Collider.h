@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -9,6 +11,7 @@
 
 namespace engine {
 
+class Behaviour;
 class PhysicsSystem;
 class PhysicsWorld;
 class Rigidbody;
@@ -72,9 +75,14 @@ private:
     friend class PhysicsSystem;
     friend class detail::ContactDelivery;
 
+    using ListenerList = std::vector<Ref<Behaviour>>;
+
     /// Behaviours on its object or its body's object (those that get its contact callbacks)
-    /// may exist; cached until either object's component list changes.
+    /// may exist; looked at once a delivery round.
     bool MayHaveListeners(uint64_t round);
+    /// Those behaviours in component order, own object first; kept until either object's
+    /// component list changes. Callers hold the list while its behaviours run.
+    const std::shared_ptr<const ListenerList>& Listeners();
 
     detail::PhysicsSpace* space_ = nullptr;
     ColliderId id_;
@@ -88,8 +96,8 @@ private:
     const void* listenedBody_ = nullptr;
     size_t bodyCount_ = 0;
     uint64_t bodyLast_ = 0;
+    std::shared_ptr<const ListenerList> listenerList_;
     bool listeners_ = true;
-    bool listenersKnown_ = false;
     /// What the world was last told about tracking its contacts.
     bool reports_ = true;
     /// Delivery round the flag was last checked in: once a round is enough.

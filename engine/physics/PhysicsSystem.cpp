@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -265,8 +266,16 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::SyncIfStale() {
     const Runtime::TimeState& time = Runtime::Current().time();
-    if (time.frameCount != syncedFrame_ || time.fixedTime != syncedFixedTime_)
+    if (time.frameCount == syncedFrame_ && time.fixedTime == syncedFixedTime_)
+        return;
+    if (stepping_) {
         SyncTransforms();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    SyncTransforms();
+    syncSecondsOutsideStep_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PhysicsSystem::WriteBack(detail::PhysicsSpace& space) {
@@ -302,6 +311,12 @@ void PhysicsSystem::WriteBack(detail::PhysicsSpace& space) {
 }
 
 void PhysicsSystem::FixedStep(float dt) {
+    // Queries made by contact callbacks are timed with the step.
+    struct Stepping {
+        bool& flag;
+        explicit Stepping(bool& f) : flag(f) { flag = true; }
+        ~Stepping() { flag = false; }
+    } stepping(stepping_);
     SyncTransforms();
     for (size_t i = 0; i < spaces_.size(); ++i) {
         detail::PhysicsSpace& space = *spaces_[i];

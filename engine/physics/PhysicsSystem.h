@@ -45,6 +45,9 @@ public:
     void SyncTransforms();
     /// SyncTransforms unless it already ran in this frame's current phase.
     void SyncIfStale();
+    /// Wall-clock seconds SyncIfStale spent pushing transforms outside the step, for queries
+    /// made before it: work the step would do otherwise. Benchmarks count it as physics time.
+    double syncSecondsOutsideStep() const { return syncSecondsOutsideStep_; }
     /// Outlines of every collider of every world, world space.
     void CollectDebugLines(std::vector<PhysicsDebugLine>& out);
 
@@ -80,6 +83,8 @@ private:
     std::vector<detail::PhysicsSpace*> querySpaces_;
     int64_t syncedFrame_ = -1;
     double syncedFixedTime_ = -1;
+    double syncSecondsOutsideStep_ = 0;
+    bool stepping_ = false;
 };
 
 }  // namespace engine

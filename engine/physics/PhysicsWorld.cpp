@@ -50,6 +50,17 @@ btScalar DampingFor(float drag, float dt) {
     return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
 }
 
+// Bit for bit: the engine's vector equality is approximate.
+bool Exactly(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Everything of two shapes but where they sit in their object.
+bool SameGeometry(const PhysicsShape& a, const PhysicsShape& b) {
+    return a.type == b.type && Exactly(a.size, b.size) && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction && a.mesh == b.mesh;
+}
+
 bool IsIdentity(const btTransform& t) {
     return detail::NearlyEqual(t, btTransform::getIdentity(), 1e-6f);
 }
@@ -305,6 +316,13 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRec& c) {
         c.object->forceActivationState(c.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
     world.addCollisionObject(c.object.get(), 1, -1);
     c.inWorld = true;
+    if (c.trigger && !c.body && !c.controller)
+        UnsettleStaticTrigger(c);
+}
+
+void PhysicsWorld::Impl::UnsettleStaticTrigger(ColliderRec& c) {
+    c.info.settled = false;
+    unsettledStaticTriggers.push_back(c.id);
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
@@ -822,6 +840,20 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const PhysicsShape& shape) {
     Impl& w = *impl_;
     CheckMesh(shape);
     ColliderRec& c = w.Collider(id);
+    const bool sameGeometry = SameGeometry(c.shape, shape);
+    if (sameGeometry && Exactly(c.shape.center, shape.center))
+        return;
+    // A static collider's shape that only moved within its object (a volume kept in frame)
+    // keeps its Bullet object and that object's pairs.
+    if (sameGeometry && !c.dirty && c.inWorld && !c.body && !c.controller) {
+        c.shape.center = shape.center;
+        c.built.offset = ToBt(Vector3::Scale(shape.center, c.scale));
+        c.object->setWorldTransform(w.ShapeWorld(c));
+        w.world.updateSingleAabb(c.object.get());
+        if (c.trigger)
+            w.UnsettleStaticTrigger(c);
+        return;
+    }
     if (c.childIndex >= 0)
         w.ReleaseBodyShape(w.Body(c.body));
     c.shape = shape;
@@ -850,6 +882,8 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Vector3& position,
             return;
         c.object->setWorldTransform(w.ShapeWorld(c));
         w.world.updateSingleAabb(c.object.get());
+        if (c.trigger)
+            w.UnsettleStaticTrigger(c);
         return;
     }
     BodyRec& b = w.Body(c.body);
@@ -1046,6 +1080,10 @@ void PhysicsWorld::Step(float dt) {
         b.preStepFrame = b.rb->getWorldTransform();
     }
     w.world.stepSimulation(dt, 0);
+    for (ColliderId id : w.unsettledStaticTriggers)
+        if (ColliderRec* c = w.colliders.Find(id); c != nullptr && c->inWorld && !c->body)
+            c->info.settled = true;
+    w.unsettledStaticTriggers.clear();
     detail::ContinuousSweep::Run(w, w.swept);
     w.moved.clear();
     for (BodyRec* bp : w.bodies.live()) {

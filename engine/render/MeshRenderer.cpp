@@ -9,7 +9,11 @@ namespace engine {
 HS_DEFINE(MeshRenderer, "MeshRenderer") {}
 
 Mesh* MeshRenderer::mesh() const {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
+    const MeshFilter* filter = filter_.get();
+    if (filter == nullptr || filter->gameObject() != gameObject()) {
+        filter = GetComponent<MeshFilter>();
+        filter_ = const_cast<MeshFilter*>(filter);
+    }
     return filter != nullptr ? filter->sharedMesh() : nullptr;
 }
 

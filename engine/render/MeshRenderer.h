@@ -14,6 +14,10 @@ class MeshRenderer : public Renderer {
     Mesh* mesh() const;
     /// The mesh's box carried into the world; an empty box at the object without a mesh.
     Bounds bounds() const override;
+
+private:
+    /// The filter found last; looked up again once it is gone.
+    mutable Ref<MeshFilter> filter_;
 };
 
 }  // namespace engine

@@ -78,7 +78,8 @@ bool OccluderFade::Hides(const engine::Bounds& box, engine::Vector3 eye, engine:
     return true;
 }
 
-bool OccluderFade::Hidden(const engine::Bounds& box) const {
+void OccluderFade::LookFromTargets() {
+    _sightlines.clear();
     const engine::Vector3 eye = _camera->transform()->position();
     // An orthographic view looks along its axis from every point; a perspective one from
     // its eye.
@@ -96,10 +97,15 @@ bool OccluderFade::Hidden(const engine::Bounds& box) const {
             if (distance <= 0.0f) {
                 continue;
             }
-            const engine::Vector3 direction = orthographic ? back : toEye / distance;
-            if (Hides(box, point, direction, distance)) {
-                return true;
-            }
+            _sightlines.push_back({point, orthographic ? back : toEye / distance, distance});
+        }
+    }
+}
+
+bool OccluderFade::Hidden(const engine::Bounds& box) const {
+    for (const Sightline& line : _sightlines) {
+        if (Hides(box, line.from, line.direction, line.distance)) {
+            return true;
         }
     }
     return false;
@@ -107,9 +113,16 @@ bool OccluderFade::Hidden(const engine::Bounds& box) const {
 
 void OccluderFade::LateUpdate() {
     const float step = engine::Time::deltaTime() * (1.0f - _alpha) / std::max(_fadeSeconds, 1e-3f);
+    // Looked for once, at the first part: nothing the loop does moves the camera or the
+    // characters.
+    bool looked = false;
     for (Part& part : _parts) {
         if (!part.renderer) {
             continue;
+        }
+        if (!looked) {
+            LookFromTargets();
+            looked = true;
         }
         const float goal = Hidden(part.renderer->bounds()) ? _alpha : 1.0f;
         if (part.alpha == goal) {

@@ -36,7 +36,15 @@ private:
         float alpha = 1.0f;
     };
 
-    // Looks from a point of the character's body back toward the camera.
+    // A line from a point of a character's body back toward the camera.
+    struct Sightline {
+        engine::Vector3 from;
+        engine::Vector3 direction;
+        float distance;
+    };
+
+    // The lines of this frame, from every character in sight.
+    void LookFromTargets();
     bool Hidden(const engine::Bounds& box) const;
     void Show(Part& part, float alpha);
 
@@ -51,6 +59,7 @@ private:
     float _fadeSeconds = 0.2f;
 
     std::vector<Part> _parts;
+    std::vector<Sightline> _sightlines;
 };
 
 }  // namespace Quillfence::PlayerBehaviour

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/ContactDelivery.h"
 
+#include <memory>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -32,22 +33,6 @@ const char* NameOf(Kind kind) {
     return "contact callback";
 }
 
-// Behaviours that hear about contacts of `self`: on its object and on its body's object.
-std::vector<Ref<Behaviour>> ListenersOf(const Collider& self) {
-    std::vector<Ref<Behaviour>> out;
-    auto collect = [&out](const GameObject* g) {
-        for (const auto& c : g->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                out.emplace_back(b);
-    };
-    const GameObject* own = self.gameObject();
-    collect(own);
-    const Rigidbody* body = self.attachedRigidbody();
-    if (body != nullptr && body->gameObject() != own)
-        collect(body->gameObject());
-    return out;
-}
-
 // Active, and not on its way out: while an object is being deactivated its own and its
 // children's flags still read active, but some activeSelf up the chain is already off.
 bool Hears(const Collider& self) {
@@ -61,10 +46,13 @@ bool Hears(const Collider& self) {
 }
 
 template <class Call>
-void CallSide(const Collider& self, const Collider& other, Kind kind, Call&& call) {
+void CallSide(Collider& self, const Collider& other, Kind kind, Call&& call) {
     if (!Hears(self))
         return;
-    for (const Ref<Behaviour>& ref : ListenersOf(self)) {
+    // Held for the loop: a callback may change the components and so the collider's list.
+    const std::shared_ptr<const std::vector<Ref<Behaviour>>> listeners =
+        ContactDelivery::ListenersOf(self);
+    for (const Ref<Behaviour>& ref : *listeners) {
         Behaviour* b = ref.get();
         if (b == nullptr || b->isPendingDestroy() || !IsAlive(&self) || !IsAlive(&other))
             continue;
@@ -95,6 +83,10 @@ Collision MakeCollision(const Collider& self, Collider& other, const PhysicsCont
 }
 
 }  // namespace
+
+std::shared_ptr<const std::vector<Ref<Behaviour>>> ContactDelivery::ListenersOf(Collider& self) {
+    return self.Listeners();
+}
 
 void ContactDelivery::DeliverOne(PhysicsSpace& space, const PhysicsContactEvent& e,
                                  const PhysicsContact* points, bool ended) {

@@ -1,7 +1,14 @@
 #pragma once
+#include <memory>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/physics/PhysicsContactEvent.h"
+
+namespace engine {
+class Behaviour;
+class Collider;
+}  // namespace engine
 
 namespace engine::detail {
 
@@ -18,6 +25,8 @@ public:
     /// Exits of pairs that ended because one of their colliders left the world; only the side
     /// that stays hears them.
     static void DeliverEnded(PhysicsSpace& space, const std::vector<PhysicsContactEvent>& ended);
+    /// The behaviours that hear the contacts of `self`, held while their callbacks run.
+    static std::shared_ptr<const std::vector<Ref<Behaviour>>> ListenersOf(Collider& self);
 
 private:
     static void DeliverOne(PhysicsSpace& space, const PhysicsContactEvent& e,

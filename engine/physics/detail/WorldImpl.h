@@ -50,6 +50,9 @@ struct PhysicsWorld::Impl {
     void SyncAttached(detail::BodyRec& b, bool updateBounds);
     /// Wakes every body whose bounds meet the given box.
     void WakeAround(const btVector3& lo, const btVector3& hi);
+    /// Has a static trigger's pairs with resting bodies looked at in the coming step, after it
+    /// was placed or moved; it settles again after that step.
+    void UnsettleStaticTrigger(detail::ColliderRec& c);
     void GatherTouches();
 
     PhysicsSettings settings;
@@ -65,6 +68,7 @@ struct PhysicsWorld::Impl {
     detail::RecordTable<detail::ColliderRec, ColliderId> colliders;
     std::vector<ColliderId> dirtyColliders;
     std::vector<BodyId> dirtyBodies;
+    std::vector<ColliderId> unsettledStaticTriggers;
     bool boundsStale = false;
     /// Step length the bodies' damping factors were computed for.
     float dampingDt = 0.0f;

@@ -39,6 +39,9 @@ struct ObjectInfo {
     bool trigger = false;
     /// Some collider it holds wants its contacts tracked.
     bool reports = true;
+    /// A static trigger that has not moved since the last step: it cannot start or stop
+    /// touching a sleeping body.
+    bool settled = false;
     /// The collider, when the object holds exactly one.
     ColliderRec* single = nullptr;
     /// The body whose compound children are colliders (child index = contact index).

@@ -182,6 +182,61 @@ TEST_F(ContactCallbacks, MovingTriggersMeetSleepingBodies) {
     EXPECT_NE(std::find(next.begin(), next.end(), "resting TriggerEnter Appeared"), next.end());
 }
 
+TEST_F(ContactCallbacks, AStaticTriggerFollowsChangesOfItsShape) {
+    // A static volume whose centre and size are changed by code, over a resting body.
+    GameObject* volume = Box("Volume", {0, 3, 0}, Vector3::one, false, true);
+    auto* box = volume->GetComponent<BoxCollider>();
+    GameObject* resting = Box("Resting", {0, 0.5f, 0}, Vector3::one, true);
+    Listen(resting, "resting");
+    Run(60);
+    ASSERT_TRUE(resting->GetComponent<Rigidbody>()->IsSleeping());
+    log.clear();
+    const struct Row {
+        const char* what;
+        Vector3 center;
+        Vector3 size;
+        Lines expected;
+    } rows[] = {
+        {"the same shape again", {0, 0, 0}, Vector3::one, {}},
+        {"centre moved onto the body",
+         {0, -2.5f, 0},
+         Vector3::one,
+         {"resting TriggerEnter Volume"}},
+        {"centre moved within the body",
+         {0.1f, -2.5f, 0},
+         Vector3::one,
+         {"resting TriggerStay Volume"}},
+        {"centre moved away", {5, -2.5f, 0}, Vector3::one, {"resting TriggerExit Volume"}},
+        {"grown back over the body", {5, -2.5f, 0}, {12, 1, 1}, {"resting TriggerEnter Volume"}},
+        // Neither side moves: the pair keeps touching while both rest.
+        {"left alone", {5, -2.5f, 0}, {12, 1, 1}, {"resting TriggerStay Volume"}},
+        {"left alone again", {5, -2.5f, 0}, {12, 1, 1}, {"resting TriggerStay Volume"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        box->SetCenter(r.center);
+        box->SetSize(r.size);
+        Lines heard;
+        for (const std::string& line : Frame())
+            if (line.ends_with(" Volume"))
+                heard.push_back(line);
+        EXPECT_EQ(heard, r.expected);
+        Vector3 lo, hi;
+        box->GetBounds(lo, hi);
+        EXPECT_NEAR((lo.x + hi.x) * 0.5f, r.center.x, 1e-4f);
+        EXPECT_NEAR((lo.y + hi.y) * 0.5f, 3 + r.center.y, 1e-4f);
+    }
+    // The body wakes and slides out of the resting volume.
+    resting->GetComponent<Rigidbody>()->SetVelocity({0, 0, 10});
+    Lines heard;
+    for (int i = 0; i < 20; ++i)
+        for (const std::string& line : Frame())
+            if (line.ends_with(" Volume"))
+                heard.push_back(line);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "resting TriggerExit Volume");
+}
+
 TEST_F(ContactCallbacks, ObjectHoldingTheBodyHearsItsChildColliders) {
     GameObject* root = GameObject::Create("Root");
     root->transform()->SetPosition({0, 0.5f, 0});
@@ -193,6 +248,18 @@ TEST_F(ContactCallbacks, ObjectHoldingTheBodyHearsItsChildColliders) {
     EXPECT_EQ(child->GetComponent<Collider>()->attachedRigidbody(),
               root->GetComponent<Rigidbody>());
     EXPECT_EQ(Frame(), (Lines{"child CollisionEnter Floor", "root CollisionEnter Floor"}));
+}
+
+TEST_F(ContactCallbacks, BehavioursAddedOrRemovedBetweenStepsAreHeardFromTheNextStep) {
+    GameObject* box = Box("Box", {0, 0.5f, 0}, Vector3::one, true);
+    ContactLog* first = Listen(box, "first");
+    EXPECT_EQ(Frame(), (Lines{"first CollisionEnter Floor"}));
+    Listen(box, "second");
+    EXPECT_EQ(Frame(), (Lines{"first CollisionStay Floor", "second CollisionStay Floor"}));
+    Object::DestroyImmediate(first);
+    EXPECT_EQ(Frame(), (Lines{"second CollisionStay Floor"}));
+    Listen(box, "third");
+    EXPECT_EQ(Frame(), (Lines{"second CollisionStay Floor", "third CollisionStay Floor"}));
 }
 
 class Thrower : public Behaviour {
