@@ -27,10 +27,9 @@ using screen::Under;
 
 namespace {
 
-// Frames from pressing to releasing a tap, and the pause after one. Every button the bot taps
-// leaves the level: until the next one is there, a tap is tried again only after the pause (a
-// second press would load it once more).
-constexpr int kTapFrames = 3;
+// Frames of the pause after a tap. Every button the bot taps leaves the level: until the next
+// one is there, a tap is tried again only after the pause (a second press would load it once
+// more).
 constexpr int kTapCooldown = 120;
 // Frames a final-screen panel needs to slide in before its button is where it ends up.
 constexpr int kPanelSettle = 50;
@@ -40,6 +39,13 @@ constexpr int kPanelSettle = 50;
 AutoplayBot::AutoplayBot(bool newcomer) : newcomer_(newcomer), pointer_(Anchor()) {}
 
 AutoplayBot::~AutoplayBot() = default;
+
+Vector2 AutoplayBot::ScreenDrag(const Quillfence::PlayerBehaviour::PlayerCamera& camera,
+                                const Vector3& w) {
+    const Vector2 right = camera.ToWorldDirection({1.0f, 0.0f});
+    const Vector2 up = camera.ToWorldDirection({0.0f, 1.0f});
+    return {w.x * right.x + w.z * right.y, w.x * up.x + w.z * up.y};
+}
 
 Vector2 AutoplayBot::Anchor() const {
     const float w = static_cast<float>(engine::Screen::width());
@@ -182,11 +188,7 @@ engine::PointerSample AutoplayBot::Sample() {
     const Vector3 w = bot_->Steer(*player, engine::Time::time());
     if (w.sqrMagnitude() < 1e-6f)
         return Release();
-    // The drag that the camera turns into `w`: the camera's turn is a rotation, so the screen
-    // axes map to two orthonormal ground directions.
-    const Vector2 right = camera->ToWorldDirection({1.0f, 0.0f});
-    const Vector2 up = camera->ToWorldDirection({0.0f, 1.0f});
-    Vector2 screen(w.x * right.x + w.z * right.y, w.x * up.x + w.z * up.y);
+    const Vector2 screen = ScreenDrag(*camera, w);
     if (screen.sqrMagnitude() < 1e-6f)
         return Release();
     return Drag(screen.normalized() * kDragLength);

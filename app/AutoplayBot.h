@@ -21,6 +21,8 @@ class PlayerCamera;
 /// the window wins over it.
 class AutoplayBot : public engine::PointerSource {
 public:
+    /// Frames from pressing to releasing a tap.
+    static constexpr int kTapFrames = 3;
     /// Length of the held drag, screen pixels (past the player's 50-pixel dead zone).
     static constexpr float kDragLength = 150.0f;
     /// Seconds of game time an attempt may take before the bot restarts the level.
@@ -29,6 +31,12 @@ public:
     /// `newcomer`: the bot plays as a newcomer (see Bot), remembering what it saw of the
     /// neighbour across tries at the same house.
     explicit AutoplayBot(bool newcomer = false);
+
+    /// The drag on the screen that `camera` turns into the floor direction `w` (its y is
+    /// ignored), as long as `w` is: the camera's turn is a rotation, so the screen axes map to
+    /// two orthonormal ground directions.
+    static engine::Vector2 ScreenDrag(const Quillfence::PlayerBehaviour::PlayerCamera& camera,
+                                      const engine::Vector3& w);
     ~AutoplayBot() override;
 
     engine::PointerSample Sample() override;

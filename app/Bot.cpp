@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavMeshData.h"
+#include "engine/navigation/NavMeshPath.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshFilter.h"
@@ -92,6 +93,15 @@ Bot::~Bot() = default;
 std::unique_ptr<engine::NavMeshData> Bot::BakeHouse(engine::Scene& scene,
                                                     const std::vector<bot::Box>& keepOut) {
     return bot::HouseRoutes::Bake(scene, keepOut);
+}
+
+Vector3 Bot::NextCorner(const engine::NavMeshData* mesh, const Vector3& from, const Vector3& goal) {
+    engine::NavMeshPath path;
+    if (mesh != nullptr && mesh->CalculatePath(from, goal, path))
+        for (const Vector3& corner : path.corners())
+            if (Vector3::Distance({corner.x, 0, corner.z}, {from.x, 0, from.z}) > 0.4f)
+                return corner;
+    return goal;
 }
 
 bool Bot::hasMesh() const {

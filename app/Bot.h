@@ -73,6 +73,12 @@ public:
     static std::unique_ptr<engine::NavMeshData> BakeHouse(
         engine::Scene& scene, const std::vector<bot::Box>& keepOut = {});
 
+    /// Where to walk first on the way from `from` to `goal`: the first corner of `mesh`'s path
+    /// more than 0.4 m from `from` across the floor, else `goal` itself (no mesh, no path, or
+    /// every corner that near). Positions in metres.
+    static engine::Vector3 NextCorner(const engine::NavMeshData* mesh, const engine::Vector3& from,
+                                      const engine::Vector3& goal);
+
     /// Which way the player should walk now, as a planar world direction (y = 0) of length 1,
     /// or zero to stand still. `player` is the character being played; `time` is game time.
     engine::Vector3 Steer(engine::GameObject& player, float time);

@@ -13,7 +13,6 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavMeshData.h"
-#include "engine/navigation/NavMeshPath.h"
 #include "engine/render/Screen.h"
 #include "engine/sdk/HouseAdNetwork.h"
 #include "engine/sdk/HouseAdOverlay.h"
@@ -36,12 +35,9 @@ using screen::Under;
 
 namespace {
 
-// Frames the finger stays down on a tap, and the wait before the same step taps again: what a
-// tap starts (a scene load, an ad) takes a moment to show.
-constexpr int kTapFrames = 3;
+// Frames of the wait before the same step taps again: what a tap starts (a scene load, an ad)
+// takes a moment to show.
 constexpr int kTapAgain = 90;
-// Screen pixels of the walking drag (past the 50-pixel dead zone of the level line).
-constexpr float kDragLength = 150.0f;
 
 // Where the finger rests and each walking drag starts: the lower middle, clear of the HUD.
 Vector2 Anchor() {
@@ -108,7 +104,7 @@ engine::PointerSample Journey::Sample() {
         // The finger comes down where it already is: a press that lands away from the last
         // pointer position reads as a drag on the level line and starts play.
         tapHover_ = false;
-        tapFrames_ = kTapFrames;
+        tapFrames_ = AutoplayBot::kTapFrames;
         return {true, tapAt_};
     }
     while (!done()) {
@@ -204,22 +200,13 @@ engine::PointerSample Journey::WalkStep(const Step& step) {
     // The joystick player's controller stands a metre above its feet.
     const bool entityLine = player->GetComponent<PlayerBehaviour>() != nullptr;
     const Vector3 from = player->transform()->position() - Vector3(0, entityLine ? 1.0f : 0.0f, 0);
-    Vector3 next = *goal;
-    engine::NavMeshPath path;
-    if (mesh_ && mesh_->CalculatePath(from, *goal, path))
-        for (const Vector3& corner : path.corners())
-            if (Vector3::Distance({corner.x, 0, corner.z}, {from.x, 0, from.z}) > 0.4f) {
-                next = corner;
-                break;
-            }
-    const Vector2 right = camera->ToWorldDirection({1.0f, 0.0f});
-    const Vector2 up = camera->ToWorldDirection({0.0f, 1.0f});
-    const Vector3 d = next - from;
-    const Vector2 screen(d.x * right.x + d.z * right.y, d.x * up.x + d.z * up.y);
+    const Vector2 screen =
+        AutoplayBot::ScreenDrag(*camera, Bot::NextCorner(mesh_.get(), from, *goal) - from);
     if (screen.sqrMagnitude() < 1e-6f)
         return Released();
     // Down at the anchor first, then held out the way to go.
     const bool wasWalking = walking_;
     walking_ = true;
-    return {true, wasWalking ? Anchor() + screen.normalized() * kDragLength : Anchor()};
+    return {true,
+            wasWalking ? Anchor() + screen.normalized() * AutoplayBot::kDragLength : Anchor()};
 }

@@ -112,15 +112,43 @@ bool Hiding() {
     return player != nullptr && player->IsHiding();
 }
 
+Step Hidden() {
+    return {"hidden", Action::Tap, "Hide", {}, Hiding, 10 * kSecond};
+}
+
+Step OutOfHiding() {
+    return {"out of hiding", Action::Tap, "Leave", {}, [] { return !Hiding(); }, 10 * kSecond};
+}
+
+// How far the player stands from `at` across the floor; none without either.
+std::optional<float> FloorDistanceToPlayer(const std::optional<Vector3>& at) {
+    const engine::GameObject* player = screen::ActivePlayer();
+    if (player == nullptr || !at)
+        return std::nullopt;
+    Vector3 d = *at - player->transform()->position();
+    d.y = 0.0f;
+    return d.magnitude();
+}
+
+// Walks into the neighbour until the remembered level is lost.
+Step CaughtByTheNeighbour(std::shared_ptr<Memory> memory) {
+    return {"caught by the neighbour",
+            Action::Walk,
+            {},
+            NeighbourAt,
+            [memory] { return memory->level && memory->level->HeroIsLose(); },
+            90 * kSecond};
+}
+
+// The bot plays until the opening screen's shooter panel has gone.
+Step PlayHasStarted() {
+    return {"play has started", Action::Bot, {}, {}, [] { return !Active("ShooterPanel"); },
+            30 * kSecond};
+}
+
 std::vector<Step> LoseAndRetry(int index) {
     auto memory = std::make_shared<Memory>();
-    return {Playing(memory, index),
-            {"caught by the neighbour",
-             Action::Walk,
-             {},
-             NeighbourAt,
-             [memory] { return memory->level && memory->level->HeroIsLose(); },
-             90 * kSecond},
+    return {Playing(memory, index), CaughtByTheNeighbour(memory),
             Replaced(memory, Action::Tap, "Retry", "the retry plays the house again")};
 }
 
@@ -140,17 +168,26 @@ Step OpenOffer() {
             30 * kSecond};
 }
 
+// The rewarded ad plays first; its reward swaps in the rifle player.
+Step RiflePlayerTakesOver() {
+    return {"the rifle player takes over",
+            Action::Tap,
+            "StartShooterMode",
+            {},
+            [] { return Active("Shoot Player") && !Active("Player"); },
+            90 * kSecond};
+}
+
+// The house ad's card, tapped (windowed runs only).
+Step AdTapped() {
+    return {"the ad is tapped", Action::Tap, "Card", {}, {}, 10 * kSecond};
+}
+
 std::vector<Step> Rifle(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
             OpenOffer(),
-            // The rewarded ad plays first; its reward swaps in the rifle player.
-            {"the rifle player takes over",
-             Action::Tap,
-             "StartShooterMode",
-             {},
-             [] { return Active("Shoot Player") && !Active("Player"); },
-             90 * kSecond},
+            RiflePlayerTakesOver(),
             {"the house is won with the rifle",
              Action::Bot,
              {},
@@ -166,24 +203,14 @@ std::vector<Step> RifleCaught(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
             OpenOffer(),
-            {"the rifle player takes over",
-             Action::Tap,
-             "StartShooterMode",
-             {},
-             [] { return Active("Shoot Player") && !Active("Player"); },
-             90 * kSecond},
+            RiflePlayerTakesOver(),
             {"the interstitial gate is closed again",
              Action::Idle,
              {},
              {},
              [] { return !AdsTimer::Finished; },
              5 * kSecond},
-            {"caught by the neighbour",
-             Action::Walk,
-             {},
-             NeighbourAt,
-             [memory] { return memory->level && memory->level->HeroIsLose(); },
-             90 * kSecond},
+            CaughtByTheNeighbour(memory),
             Replaced(memory, Action::Tap, "Retry", "the retry plays the house again")};
 }
 
@@ -206,13 +233,8 @@ std::vector<Step> SmashTheCupboard(int index) {
              {},
              CupboardFront,
              [] {
-                 const engine::GameObject* player = screen::ActivePlayer();
-                 const std::optional<Vector3> front = CupboardFront();
-                 if (player == nullptr || !front)
-                     return false;
-                 Vector3 d = *front - player->transform()->position();
-                 d.y = 0.0f;
-                 return d.magnitude() < 0.5f;
+                 const std::optional<float> d = FloorDistanceToPlayer(CupboardFront());
+                 return d && *d < 0.5f;
              },
              60 * kSecond},
             {"the cupboard is smashed to its frame",
@@ -232,12 +254,7 @@ std::vector<Step> Skip(int index) {
 std::vector<Step> BoosterInPlay(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
-            {"play has started",
-             Action::Bot,
-             {},
-             {},
-             [] { return !Active("ShooterPanel"); },
-             30 * kSecond},
+            PlayHasStarted(),
             OpenOffer(),
             {"the offer can be declined",
              Action::Idle,
@@ -268,12 +285,7 @@ bool OnTheEntityLine() {
 std::vector<Step> PauseAndSwitchOff(int index) {
     auto memory = std::make_shared<Memory>();
     std::vector<Step> steps = {Playing(memory, index),
-                               {"play has started",
-                                Action::Bot,
-                                {},
-                                {},
-                                [] { return !Active("ShooterPanel"); },
-                                30 * kSecond},
+                               PlayHasStarted(),
                                {"the pause panel stops the game",
                                 Action::Tap,
                                 "Pause",
@@ -304,13 +316,8 @@ Step ToHidingPlace() {
             {},
             HidingPlaceAt,
             [] {
-                const engine::GameObject* player = screen::ActivePlayer();
-                const std::optional<Vector3> place = HidingPlaceAt();
-                if (player == nullptr || !place)
-                    return false;
-                Vector3 d = *place - player->transform()->position();
-                d.y = 0.0f;
-                return d.magnitude() < kAtHidingPlace &&
+                const std::optional<float> d = FloorDistanceToPlayer(HidingPlaceAt());
+                return d && *d < kAtHidingPlace &&
                        Journey::TapPoint(screen::ActiveNamed("Hide")).has_value();
             },
             60 * kSecond};
@@ -318,10 +325,7 @@ Step ToHidingPlace() {
 
 std::vector<Step> HideAndLeave(int index) {
     auto memory = std::make_shared<Memory>();
-    return {Playing(memory, index),
-            ToHidingPlace(),
-            {"hidden", Action::Tap, "Hide", {}, Hiding, 10 * kSecond},
-            {"out of hiding", Action::Tap, "Leave", {}, [] { return !Hiding(); }, 10 * kSecond}};
+    return {Playing(memory, index), ToHidingPlace(), Hidden(), OutOfHiding()};
 }
 
 // The state-machine neighbour's state; EMPTY when the house has none.
@@ -342,14 +346,14 @@ std::vector<Step> HideFromTheNeighbour(int index) {
              [] { return NeighbourState() == AIState::FOLLOW; },
              60 * kSecond},
             ToHidingPlace(),
-            {"hidden", Action::Tap, "Hide", {}, Hiding, 10 * kSecond},
+            Hidden(),
             {"the neighbour gives up",
              Action::Idle,
              {},
              {},
              [] { return NeighbourState() == AIState::PATROL; },
              30 * kSecond},
-            {"out of hiding", Action::Tap, "Leave", {}, [] { return !Hiding(); }, 10 * kSecond}};
+            OutOfHiding()};
 }
 
 // The house ad's own controls (windowed runs: headless, no ad is drawn and nothing can be
@@ -363,7 +367,7 @@ std::vector<Step> SkipTappingTheAd(int index) {
              {},
              [] { return Active("House Ad"); },
              30 * kSecond},
-            {"the ad is tapped", Action::Tap, "Card", {}, {}, 10 * kSecond},
+            AdTapped(),
             {"the reward is earned",
              Action::Idle,
              {},
@@ -403,7 +407,7 @@ std::vector<Step> InterstitialTappingTheAd(int index) {
              {},
              [] { return Active("House Ad"); },
              10 * kSecond},
-            {"the ad is tapped", Action::Tap, "Card", {}, {}, 10 * kSecond},
+            AdTapped(),
             {"closing the ad gives the house back",
              Action::Tap,
              "Close",
@@ -423,6 +427,12 @@ std::vector<Step> RestartAgain(int index) {
             Replaced(memory, Action::Tap, "Reload", "the house starts again")};
 }
 
+// The cheat panel's house number field, while it shows.
+const engine::InputField* CheatField() {
+    const engine::GameObject* field = screen::ActiveNamed("LevelNumber");
+    return field != nullptr ? field->GetComponent<engine::InputField>() : nullptr;
+}
+
 // The debug build's cheat panel: the house number typed into its field, GO loads that house.
 std::vector<Step> CheatToHouse(int index) {
     auto memory = std::make_shared<Memory>();
@@ -432,9 +442,7 @@ std::vector<Step> CheatToHouse(int index) {
              "LevelNumber",
              {},
              [] {
-                 const engine::GameObject* field = screen::ActiveNamed("LevelNumber");
-                 const auto* input =
-                     field != nullptr ? field->GetComponent<engine::InputField>() : nullptr;
+                 const engine::InputField* input = CheatField();
                  return input != nullptr && input->isFocused();
              },
              10 * kSecond},
@@ -443,9 +451,7 @@ std::vector<Step> CheatToHouse(int index) {
              std::to_string(kCheatTarget),
              {},
              [] {
-                 const engine::GameObject* field = screen::ActiveNamed("LevelNumber");
-                 const auto* input =
-                     field != nullptr ? field->GetComponent<engine::InputField>() : nullptr;
+                 const engine::InputField* input = CheatField();
                  return input != nullptr && input->text() == std::to_string(kCheatTarget);
              },
              5 * kSecond},

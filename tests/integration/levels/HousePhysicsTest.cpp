@@ -38,7 +38,7 @@
 #include "game/player/FurnitureShooter.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
-#include "tests/kit/ShippedContent.h"
+#include "tests/integration/levels/HouseWorld.h"
 
 namespace fs = std::filesystem;
 using engine::Vector2;
@@ -47,37 +47,12 @@ using Quillfence::GameMeta::Level;
 
 namespace {
 
-constexpr int kLevels = 10;
+using house::HouseWorld;
+using house::kLevels;
+using house::Player;
+
 // Layer of the house's walls and other solid pieces.
 constexpr int kSolidLayer = 7;
-
-// A headless game over the shipped content.
-class HouseWorld {
-public:
-    Level* Open(int index) {
-        engine::SceneManager::LoadScene(index);
-        rt.StepUntil(
-            [&] {
-                return Level::CurrentLevel != nullptr &&
-                       engine::SceneManager::GetActiveScene().buildIndex() == index;
-            },
-            10);
-        return Level::CurrentLevel.get();
-    }
-
-    engine::Runtime rt;
-    kit::ShippedContent content;
-    engine::ScopedPlayerStore store;
-};
-
-// The level line's player, or the entity line's.
-engine::GameObject* Player() {
-    if (auto* input =
-            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
-        return input->gameObject();
-    auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
-    return player != nullptr ? player->gameObject() : nullptr;
-}
 
 // Moves the player as a teleport would: his body, or his controller switched off meanwhile.
 void Place(engine::GameObject& player, const Vector3& at) {
@@ -133,8 +108,21 @@ private:
     bool pressed_ = false;
 };
 
+// The house world whose pointer is the held drag.
+class DragWorld : public HouseWorld {
+public:
+    DragWorld() { rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>(); }
+};
+
+// A walk of a row: named, from where, dragged which way.
+struct DragRow {
+    const char* name;
+    Vector3 start;
+    Vector3 drag;
+};
+
 // Walks the level's player from `start` along `drag` for `seconds` and returns where he ends.
-Vector3 Walk(HouseWorld& w, const Vector3& start, const Vector3& drag, float seconds) {
+Vector3 Walk(DragWorld& w, const Vector3& start, const Vector3& drag, float seconds) {
     engine::GameObject* player = Player();
     EXPECT_NE(player, nullptr);
     if (player == nullptr)
@@ -168,8 +156,7 @@ TEST(HousePhysicsTest, WalkingDiagonallyIntoAWallSlidesAlongIt) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("level " + std::to_string(r.level));
-        HouseWorld w;
-        w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+        DragWorld w;
         ASSERT_NE(w.Open(r.level), nullptr);
         const Vector3 start = r.start - r.into * 0.6f;
         const float free = Vector3::Dot(Walk(w, start, r.along, 2.0f) - start, r.along);
@@ -186,14 +173,9 @@ TEST(HousePhysicsTest, WalkingDiagonallyIntoAWallSlidesAlongIt) {
 // wall or the rail as a thumb does, or hard into the wall. The player reaches the upper floor
 // each time instead of sticking at the foot, wedging by the wall, or stepping off the side.
 TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
-    struct Row {
-        const char* name;
-        Vector3 start;
-        Vector3 drag;
-    };
     // The ramp is 2 m wide over x 0.1..2.1, against the west wall's face, and rises 0.4 m a
     // metre from z = -12.5.
-    const Row rows[] = {
+    const DragRow rows[] = {
         {"from the floor", {1.1f, 0.0f, -13.3f}, {0, 0, 1}},
         {"from the floor drifting toward the wall", {0.8f, 0.0f, -13.3f}, {-0.5f, 0, 1}},
         {"from the floor along the wall", {0.45f, 0.0f, -13.3f}, {0, 0, 1}},
@@ -202,10 +184,9 @@ TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
         {"along the wall", {0.46f, 0.65f, -11.0f}, {0, 0, 1}},
         {"hard into the wall", {1.1f, 0.65f, -11.0f}, {-1, 0, 1}},
     };
-    for (const Row& r : rows) {
+    for (const DragRow& r : rows) {
         SCOPED_TRACE(r.name);
-        HouseWorld w;
-        w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+        DragWorld w;
         ASSERT_NE(w.Open(2), nullptr);
         const Vector3 end = Walk(w, r.start, r.drag, 4.0f);
         EXPECT_GT(end.y, 2.0f);
@@ -241,22 +222,16 @@ std::string BatPastAWall(const engine::Transform& player, const BaseballBat& bat
 // where he stops, against the walls: his bat never shows on their far side, and it shows while
 // it swings clear of them.
 TEST(HousePhysicsTest, TheSwingingBatNeverShowsThroughAWall) {
-    struct Row {
-        const char* name;
-        Vector3 start;
-        Vector3 drag;
-    };
     // Chairs stand in the corners at (1, -1), (6, -1), (8, -6) and (16, -6).
-    const Row rows[] = {
+    const DragRow rows[] = {
         {"back left corner", {2.5f, 0.0f, -2.5f}, {-1, 0, 1}},
         {"back corner by the partition", {4.5f, 0.0f, -2.5f}, {1, 0, 1}},
         {"front corner by the partition", {9.5f, 0.0f, -4.5f}, {-1, 0, -1}},
         {"front right corner", {14.5f, 0.0f, -4.5f}, {1, 0, -1}},
     };
-    for (const Row& r : rows) {
+    for (const DragRow& r : rows) {
         SCOPED_TRACE(r.name);
-        HouseWorld w;
-        w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+        DragWorld w;
         ASSERT_NE(w.Open(1), nullptr);
         const auto* bat = engine::Object::FindObjectOfType<BaseballBat>(true);
         ASSERT_NE(bat, nullptr);
@@ -434,8 +409,7 @@ INSTANTIATE_TEST_SUITE_P(TenHouses, HouseDebrisTest,
 // the second room, the open leaf stands out into the room: walking at it stops the player
 // instead of letting him through it.
 TEST(HousePhysicsTest, TheOpenDoorLeafStopsThePlayer) {
-    HouseWorld w;
-    w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+    DragWorld w;
     ASSERT_NE(w.Open(5), nullptr);
     // The leaf runs from the hinge at (11.55, -7.05) to (11.55, -6.15), 0.45 m off the wall.
     const Vector3 end = Walk(w, {12.6f, 1.0f, -6.6f}, {-1, 0, 0}, 1.5f);
@@ -446,8 +420,7 @@ TEST(HousePhysicsTest, TheOpenDoorLeafStopsThePlayer) {
 // along the fifth house's first room at 72 degrees into its south wall goes past where the leaf
 // of the doorway to the hall, standing out into the room from its west post, held him fast.
 TEST(HousePhysicsTest, AnOpenDoorLeafLetsAPlayerSlideAlongTheWall) {
-    HouseWorld w;
-    w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+    DragWorld w;
     ASSERT_NE(w.Open(5), nullptr);
     // His controller stands a metre above his feet. The post stands at x = 3.5.
     const Vector3 end = Walk(w, {2.0f, 1.0f, -6.5f}, {1, 0, -3}, 1.5f);

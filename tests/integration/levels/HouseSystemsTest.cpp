@@ -53,7 +53,7 @@
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 #include "game/player/Projectile.h"
-#include "tests/kit/ShippedContent.h"
+#include "tests/integration/levels/HouseWorld.h"
 
 namespace fs = std::filesystem;
 using engine::Vector3;
@@ -62,41 +62,18 @@ using Quillfence::GameMeta::Level;
 
 namespace {
 
+using house::HouseWorld;
+using house::Player;
+
 constexpr int kFrames = 60 * 300;
 // Seconds of play the joystick player gets before the rest of his house breaks at once.
 constexpr float kEntityPlay = 45.0f;
-
-class HouseWorld {
-public:
-    Level* Open(int index) {
-        engine::SceneManager::LoadScene(index);
-        rt.StepUntil(
-            [&] {
-                return Level::CurrentLevel.get() != nullptr &&
-                       engine::SceneManager::GetActiveScene().buildIndex() == index;
-            },
-            10);
-        return Level::CurrentLevel.get();
-    }
-
-    engine::Runtime rt;
-    kit::ShippedContent content;
-    engine::ScopedPlayerStore store;
-};
 
 engine::GameObject* Named(const std::string& name) {
     for (engine::Transform* t : engine::Object::FindObjectsOfType<engine::Transform>(true))
         if (t->gameObject()->name() == name)
             return t->gameObject();
     return nullptr;
-}
-
-engine::GameObject* Player() {
-    if (auto* input =
-            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
-        return input->gameObject();
-    auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
-    return player != nullptr ? player->gameObject() : nullptr;
 }
 
 float WidestOutline() {

@@ -46,7 +46,7 @@
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerMoverInput.h"
 #include "tests/engine/sdk/SdkTestKit.h"
-#include "tests/kit/ShippedContent.h"
+#include "tests/integration/levels/HouseWorld.h"
 
 namespace fs = std::filesystem;
 using engine::Vector2;
@@ -55,39 +55,16 @@ using Quillfence::GameMeta::Level;
 
 namespace {
 
-constexpr int kLevels = 10;
-
-// A headless game over the shipped content, started at a level scene.
-class LevelWorld {
-public:
-    Level* Open(int index) {
-        engine::SceneManager::LoadScene(index);
-        rt.StepUntil([&] { return CurrentIs(index); }, 10);
-        return Level::CurrentLevel.get();
-    }
-    bool CurrentIs(int index) const {
-        const Level* level = Level::CurrentLevel.get();
-        return level != nullptr && engine::SceneManager::GetActiveScene().buildIndex() == index;
-    }
-
-    engine::Runtime rt;
-    kit::ShippedContent content;
-    engine::ScopedPlayerStore store;
-};
+using house::HouseWorld;
+using house::kLevels;
+using house::Player;
 
 // The joystick player of the entity line plays this level.
 bool EntityLine() {
     return engine::Object::FindObjectOfType<PlayerBehaviour>(true) != nullptr;
 }
 
-// The character being played and the neighbour, on either line.
-engine::GameObject* Player() {
-    if (auto* input =
-            engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerMoverInput>())
-        return input->gameObject();
-    auto* player = engine::Object::FindObjectOfType<PlayerBehaviour>();
-    return player != nullptr ? player->gameObject() : nullptr;
-}
+// The neighbour, on either line.
 engine::GameObject* Neighbour() {
     if (auto* logic = engine::Object::FindObjectOfType<Quillfence::Enemies::EnemyMoverLogic>(true))
         return logic->gameObject();
@@ -123,7 +100,7 @@ TEST(LevelsTest, EveryLevelOfTheBuildListValidates) {
 // Counted pieces rise from 8 to 40, every house has hiding places and a patrol, at least three
 // have stairs, only the tenth closes the loop, and every break sound is heard somewhere.
 TEST(LevelsTest, HousesGrowFromLevelToLevel) {
-    LevelWorld w;
+    HouseWorld w;
     engine::LogCapture log;
     int previous = 0;
     int withStairs = 0;
@@ -165,7 +142,7 @@ TEST(LevelsTest, HousesGrowFromLevelToLevel) {
 // A storey is the stairs' reason to be there: on every level with stairs some counted furniture
 // stands upstairs, and the walkable mesh of the house leads from the player's start up to it.
 TEST(LevelsTest, StairsLeadUpToFurnitureOnTheUpperFloor) {
-    LevelWorld w;
+    HouseWorld w;
     int climbed = 0;
     for (int index = 1; index <= kLevels; ++index) {
         SCOPED_TRACE("level " + std::to_string(index));
@@ -203,7 +180,7 @@ TEST(LevelsTest, StairsLeadUpToFurnitureOnTheUpperFloor) {
 // its events name methods of the figure's behaviours; an event passed on by the figure's
 // receiver names a method of the behaviour the receiver hands it to.
 TEST(LevelsTest, ClipsMoveExistingPartsAndCallExistingMethods) {
-    LevelWorld w;
+    HouseWorld w;
     for (int index = 1; index <= kLevels; ++index) {
         SCOPED_TRACE("level " + std::to_string(index));
         ASSERT_NE(w.Open(index), nullptr);
@@ -278,22 +255,13 @@ public:
         const Vector3 from =
             input->transform()->position() - Vector3(0, EntityLine() ? 1.0f : 0.0f, 0);
         const Vector3 to = neighbour->transform()->position();
-        engine::NavMeshPath path;
-        Vector3 next = to;
-        if (mesh_ && mesh_->CalculatePath(from, to, path))
-            for (const Vector3& corner : path.corners())
-                if (Vector3::Distance({corner.x, 0, corner.z}, {from.x, 0, from.z}) > 0.4f) {
-                    next = corner;
-                    break;
-                }
-        const Vector2 right = camera->ToWorldDirection({1.0f, 0.0f});
-        const Vector2 up = camera->ToWorldDirection({0.0f, 1.0f});
-        const Vector3 d = next - from;
-        Vector2 screen(d.x * right.x + d.z * right.y, d.x * up.x + d.z * up.y);
+        const Vector2 screen =
+            AutoplayBot::ScreenDrag(*camera, Bot::NextCorner(mesh_.get(), from, to) - from);
         if (screen.sqrMagnitude() < 1e-6f)
             return Release(anchor);
         pressed_ = true;
-        return {true, pressedBefore() ? anchor + screen.normalized() * 150.0f : anchor};
+        return {true,
+                pressedBefore() ? anchor + screen.normalized() * AutoplayBot::kDragLength : anchor};
     }
 
 private:
@@ -318,7 +286,7 @@ class LevelLossTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelLossTest, WalkingIntoTheNeighbourLosesAndRetryReplaysTheScene) {
     const int index = GetParam();
-    LevelWorld w;
+    HouseWorld w;
     w.rt.GetOrAdd<engine::InputSystem>().Use<WalkIntoTheNeighbour>();
     const Level* first = w.Open(index);
     ASSERT_NE(first, nullptr);
@@ -358,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelLossTest, ::testing::Range(1, kLevels 
 // watches the ad, the rifle player takes the bat player's place, and the autoplay finger wins
 // the house with him: his shots break every counted piece.
 TEST(LevelsTest, AHouseIsWonWithTheRifleAfterTheRewardedAd) {
-    LevelWorld w;
+    HouseWorld w;
     engine::RenderSystem::Get().UseHeadless(1080, 1920);
     engine::SdkServices::Get().UseAdSettings(engine::sdktest::TestAdSettings());
     engine::SdkServices::Get().UseAnalyticsOutput({});
