@@ -184,16 +184,14 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent,
 
 GameObject* Object::Instantiate(const GameObject* original, const Vector3& position,
                                 const Quaternion& rotation, Transform* parent) {
-    if (!IsAlive(original)) {
-        Log::Error("The object to instantiate is null");
-        return nullptr;
-    }
     Runtime& rt = Runtime::Current();
     GameObject* root = nullptr;
     {
         Runtime::LifecycleHold hold(rt);
+        // Null, with the error said, when there is nothing to copy.
         root = Instantiate(original, parent, false);
-        root->transform()->SetPositionAndRotation(position, rotation);
+        if (root != nullptr)
+            root->transform()->SetPositionAndRotation(position, rotation);
     }
     if (!rt.lifecycleHeld())
         rt.Awaken(root);

@@ -13,17 +13,8 @@ HS_DEFINE(SpriteRenderer, "SpriteRenderer") {
 }
 
 namespace {
-
-float GetAlpha(const SpriteRenderer& sprite) {
-    return sprite.color().a;
-}
-void SetAlpha(SpriteRenderer& sprite, float alpha) {
-    Color c = sprite.color();
-    c.a = alpha;
-    sprite.SetColor(c);
-}
-const bool kFadeable = (TweenAlphaTargets::Register<SpriteRenderer, &GetAlpha, &SetAlpha>(), true);
-
+// Fades (tweens, effects) change the colour's alpha.
+const bool kFadeable = (TweenAlphaTargets::RegisterColored<SpriteRenderer>(), true);
 }  // namespace
 
 SpriteRenderer::SpriteRenderer() {

@@ -28,11 +28,7 @@ RectTransform* Element(Transform* parent, const char* name, Vector2 anchorMin, V
     GameObject* g = GameObject::Create(name);
     g->transform()->SetParent(parent, false);
     auto* r = g->AddComponent<RectTransform>();
-    r->SetAnchorMin(anchorMin);
-    r->SetAnchorMax(anchorMax);
-    r->SetPivot(pivot);
-    r->SetSizeDelta(size);
-    r->SetAnchoredPosition(position);
+    r->SetLayout(anchorMin, anchorMax, pivot, position, size);
     return r;
 }
 

@@ -15,7 +15,7 @@ struct AlphaAccess {
 
 /// Component kinds whose colour alpha can be faded. Modules with such components (UI
 /// graphics, sprite renderers) register them: `TweenAlphaTargets::Register<Image,
-/// &GetAlpha, &SetAlpha>()`.
+/// &GetAlpha, &SetAlpha>()`, or `RegisterColored<Image>()` when the alpha is the colour's.
 class TweenAlphaTargets {
 public:
     using Resolver = std::function<bool(Component& component, AlphaAccess& out)>;
@@ -34,6 +34,24 @@ public:
             out.set = [](void* p, float a) { Set(*static_cast<T*>(p), a); };
             return true;
         });
+    }
+
+    /// Registers a kind whose alpha is its `color()`'s, written back through `SetColor`.
+    template <class T>
+    static void RegisterColored() {
+        Register<T, &ColorAlpha<T>, &SetColorAlpha<T>>();
+    }
+
+private:
+    template <class T>
+    static float ColorAlpha(const T& t) {
+        return t.color().a;
+    }
+    template <class T>
+    static void SetColorAlpha(T& t, float alpha) {
+        auto c = t.color();
+        c.a = alpha;
+        t.SetColor(c);
     }
 };
 

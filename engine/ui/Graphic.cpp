@@ -14,15 +14,7 @@ HS_DEFINE(Graphic, "Graphic") {
 
 namespace {
 // Fades (tweens, effects) change the colour's alpha.
-float GetAlpha(const Graphic& g) {
-    return g.color().a;
-}
-void SetAlpha(Graphic& g, float alpha) {
-    Color c = g.color();
-    c.a = alpha;
-    g.SetColor(c);
-}
-const bool kFadeable = (TweenAlphaTargets::Register<Graphic, &GetAlpha, &SetAlpha>(), true);
+const bool kFadeable = (TweenAlphaTargets::RegisterColored<Graphic>(), true);
 }  // namespace
 
 RectTransform* Graphic::rectTransform() const {

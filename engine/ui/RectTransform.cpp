@@ -201,4 +201,13 @@ void RectTransform::SetSizeDelta(Vector2 size) {
     PlaceTree();
 }
 
+void RectTransform::SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
+                              Vector2 size) {
+    SetAnchorMin(anchorMin);
+    SetAnchorMax(anchorMax);
+    SetPivot(pivot);
+    SetSizeDelta(size);
+    SetAnchoredPosition(position);
+}
+
 }  // namespace engine

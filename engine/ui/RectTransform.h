@@ -31,6 +31,9 @@ class RectTransform : public Component {
     void SetPivot(Vector2 pivot);
     void SetAnchoredPosition(Vector2 position);
     void SetSizeDelta(Vector2 size);
+    /// The five above at once, for a rectangle being built.
+    void SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
+                   Vector2 size);
 
     /// The rectangle in local space (relative to the pivot); kept until a rectangle changes.
     Rect rect() const;

@@ -35,11 +35,7 @@ void BreakableDestroyer::Start() {
 }
 
 void BreakableDestroyer::OnTriggerEnter(engine::Collider& other) {
-    engine::GameObject* target = other.gameObject();
-    if ((_targetLayers & (1 << target->layer())) == 0) {
-        return;
-    }
-    auto* stats = target->GetComponent<EntityStats>();
+    EntityStats* stats = EntityStats::OnLayers(other, _targetLayers);
     if (stats == nullptr) {
         return;
     }

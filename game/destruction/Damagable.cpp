@@ -20,11 +20,7 @@ HS_DEFINE(Damagable, "Damagable") {
 }
 
 void Damagable::OnTriggerEnter(engine::Collider& other) {
-    engine::GameObject* target = other.gameObject();
-    if ((_targetLayers & (1 << target->layer())) == 0) {
-        return;
-    }
-    auto* stats = target->GetComponent<EntityStats>();
+    EntityStats* stats = EntityStats::OnLayers(other, _targetLayers);
     if (stats == nullptr) {
         return;
     }

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
 #include "game/destruction/EntityBehaviour.h"
 
 HS_DEFINE(EntityStats, "EntityStats") {
@@ -11,6 +13,13 @@ HS_DEFINE(EntityStats, "EntityStats") {
         .Method("TakeDamage", &EntityStats::TakeDamage)
         .Method("Heal", &EntityStats::Heal)
         .Method("ResetHealth", &EntityStats::ResetHealth);
+}
+
+EntityStats* EntityStats::OnLayers(const engine::Collider& other, int layers) {
+    engine::GameObject* target = other.gameObject();
+    if ((layers & (1 << target->layer())) == 0)
+        return nullptr;
+    return target->GetComponent<EntityStats>();
 }
 
 void EntityStats::Awake() {

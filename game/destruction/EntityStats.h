@@ -4,6 +4,10 @@
 #include "engine/core/Event.h"
 #include "game/destruction/AttackInfo.h"
 
+namespace engine {
+class Collider;
+}
+
 // The health record of an entity. Damage dealers call TakeDamage; the entity on the same object
 // learns of hits and death through the callback lists.
 class EntityStats : public engine::Behaviour {
@@ -20,6 +24,9 @@ class EntityStats : public engine::Behaviour {
     float MaxHealth() const { return _maxHealth; }
     float CurrentHealth() const { return _currentHealth; }
     bool IsDead() const { return _currentHealth <= 0.0f; }
+
+    // The stats on the object of `other` when that object is on one of `layers` (a mask).
+    static EntityStats* OnLayers(const engine::Collider& other, int layers);
 
     void Awake() override;
 

@@ -33,11 +33,7 @@ protected:
         GameObject* g = GameObject::Create(name);
         g->transform()->SetParent(parent ? parent : canvas->transform(), false);
         auto* r = g->AddComponent<RectTransform>();
-        r->SetAnchorMin(anchorMin);
-        r->SetAnchorMax(anchorMax);
-        r->SetPivot(pivot);
-        r->SetSizeDelta(size);
-        r->SetAnchoredPosition(position);
+        r->SetLayout(anchorMin, anchorMax, pivot, position, size);
         return r;
     }
     /// A fixed-size rectangle centred on the canvas point `center` (canvas units from the

@@ -29,6 +29,22 @@ engine::GameObject* AddVolume(engine::Scene& scene, const std::string& tag, Vect
     return go;
 }
 
+// The floor and a player with neither the drag mover nor the breaker, for the entity line's
+// mover to drive.
+PlayerParts AddEntityLinePlayer(PlayerWorld& w, engine::Scene& scene) {
+    w.AddFloor(scene);
+    PlayerOptions o;
+    o.withMover = false;
+    o.withBreaker = false;
+    return w.AddPlayer(scene, o);
+}
+
+// The entity line's mover and the health it reads, on the player.
+Quillfence::PlayerBehaviour::CharacterMover* AddEntityMover(const PlayerParts& p) {
+    p.root->AddComponent<EntityStats>();
+    return p.root->AddComponent<Quillfence::PlayerBehaviour::CharacterMover>();
+}
+
 // A standing player; the neighbour's weapon comes to him. Counts the level's reports.
 struct DeathWorld {
     explicit DeathWorld(bool entityMover = false) {
@@ -39,10 +55,8 @@ struct DeathWorld {
             w.AddFloor(scene);
             w.AddCamera(scene);
             p = w.AddPlayer(scene, o);
-            if (entityMover) {
-                p.root->AddComponent<EntityStats>();
-                entity = p.root->AddComponent<Quillfence::PlayerBehaviour::CharacterMover>();
-            }
+            if (entityMover)
+                entity = AddEntityMover(p);
             auto* listener = engine::GameObject::CreateIn(scene, "LoseProbe")
                                  ->AddComponent<New_Logic::Events::GameEventListener>();
             listener->Event = &w.world.onGameLoose;
@@ -151,17 +165,12 @@ TEST(CharacterMoverTest, AControllerHitOnTheWeaponKillsAndStillShoves) {
     engine::CharacterController* controller = nullptr;
     engine::Rigidbody* weapon = nullptr;
     w.Open([&](engine::Scene& scene) {
-        w.AddFloor(scene);
-        PlayerOptions o;
-        o.withMover = false;
-        o.withBreaker = false;
-        p = w.AddPlayer(scene, o);
+        p = AddEntityLinePlayer(w, scene);
         engine::Object::DestroyImmediate(p.capsule);
         engine::Object::DestroyImmediate(p.body);
         controller = p.root->AddComponent<engine::CharacterController>();
         controller->SetCenter({0.0f, 0.9f, 0.0f});
-        p.root->AddComponent<EntityStats>();
-        p.root->AddComponent<Quillfence::PlayerBehaviour::CharacterMover>();
+        AddEntityMover(p);
         engine::GameObject* bat = engine::GameObject::CreateIn(scene, "NeighbourBat");
         bat->SetTag("Finish");
         bat->transform()->SetPosition({0.0f, 0.9f, 1.0f});
@@ -187,13 +196,8 @@ TEST(CharacterMoverTest, TouchingALooseBodyShovesItAway) {
     PlayerParts p;
     engine::Rigidbody* box = nullptr;
     w.Open([&](engine::Scene& scene) {
-        w.AddFloor(scene);
-        PlayerOptions o;
-        o.withMover = false;
-        o.withBreaker = false;
-        p = w.AddPlayer(scene, o);
-        p.root->AddComponent<EntityStats>();
-        p.root->AddComponent<Quillfence::PlayerBehaviour::CharacterMover>();
+        p = AddEntityLinePlayer(w, scene);
+        AddEntityMover(p);
         engine::GameObject* go = engine::GameObject::CreateIn(scene, "Debris");
         go->transform()->SetPosition({0.6f, 0.25f, 0.0f});
         go->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
