@@ -21,9 +21,6 @@ using engine::Vector2;
 using engine::Vector3;
 using Quillfence::GameMeta::Level;
 using screen::ActiveNamed;
-using screen::ActivePlayer;
-using screen::Covers;
-using screen::Under;
 
 namespace {
 
@@ -92,7 +89,8 @@ bool AutoplayBot::Tap(engine::GameObject* object, engine::PointerSample& out) {
                 continue;
             const Vector2 centre(target.screenRect.center().x, target.screenRect.center().y);
             // Only where nothing else lies on top.
-            if (!Covers(target.screenRect, centre) || !Under(ui->Raycast(centre), object))
+            if (!screen::Covers(target.screenRect, centre) ||
+                !screen::Under(ui->Raycast(centre), object))
                 return false;
             tapAt_ = centre;
             tapFrames_ = kTapFrames;
@@ -178,7 +176,7 @@ engine::PointerSample AutoplayBot::Sample() {
 
     // Searching the scene each frame would cost more than the rest of the bot.
     if (!player_ || !player_->activeInHierarchy())
-        player_ = ActivePlayer();
+        player_ = screen::ActivePlayer();
     if (!camera_ || !camera_->isActiveAndEnabled())
         camera_ = engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
     engine::GameObject* player = player_.get();

@@ -1,6 +1,8 @@
 #include "app/JourneyBook.h"
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "app/ScreenObjects.h"
 #include "engine/core/GameObject.h"
@@ -382,16 +384,20 @@ std::vector<Step> SkipTappingTheAd(int index) {
             Replaced(memory, Action::Tap, "Close", "closing the ad skips the house")};
 }
 
+// The restart, tapped once the gate is open, until `shown` tells the interstitial is up.
+Step RestartShowsAnInterstitial(std::function<bool()> shown) {
+    return {"the restart shows an interstitial",
+            Action::Tap,
+            "Reload",
+            {},
+            std::move(shown),
+            10 * kSecond};
+}
+
 std::vector<Step> Interstitial(int index) {
     auto memory = std::make_shared<Memory>();
-    return {Playing(memory, index),
-            GateOpens(),
-            {"the restart shows an interstitial",
-             Action::Tap,
-             "Reload",
-             {},
-             [] { return engine::Time::timeScale() == 0.0f; },
-             10 * kSecond},
+    return {Playing(memory, index), GateOpens(),
+            RestartShowsAnInterstitial([] { return engine::Time::timeScale() == 0.0f; }),
             Replaced(memory, Action::Idle, {}, "the house starts again behind the ad")};
 }
 
@@ -401,12 +407,7 @@ std::vector<Step> InterstitialTappingTheAd(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
             GateOpens(),
-            {"the restart shows an interstitial",
-             Action::Tap,
-             "Reload",
-             {},
-             [] { return Active("House Ad"); },
-             10 * kSecond},
+            RestartShowsAnInterstitial([] { return Active("House Ad"); }),
             AdTapped(),
             {"closing the ad gives the house back",
              Action::Tap,

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
@@ -40,7 +39,6 @@
 #include "game/player/PlayerMoverInput.h"
 #include "tests/integration/levels/HouseWorld.h"
 
-namespace fs = std::filesystem;
 using engine::Vector2;
 using engine::Vector3;
 using Quillfence::GameMeta::Level;
@@ -256,19 +254,39 @@ TEST(HousePhysicsTest, TheSwingingBatNeverShowsThroughAWall) {
     }
 }
 
+// Follows the house being played for a watch of each frame.
+class HouseWatch {
+protected:
+    // The level being played, or null; `fresh` when it started since the last frame.
+    Level* Follow(bool& fresh) {
+        Level* level = Level::CurrentLevel.get();
+        fresh = level != nullptr && level != level_;
+        if (fresh) {
+            level_ = level;
+            house_ = engine::SceneManager::GetActiveScene().name();
+        }
+        return level;
+    }
+
+    // The name of the house's scene.
+    std::string house_;
+
+private:
+    const Level* level_ = nullptr;
+};
+
 // Watches for shots that cross a wall between two frames; with `rifle` it swaps the rifle in a
 // second into each try, as when its tile was chosen.
-class ShotWatch {
+class ShotWatch : HouseWatch {
 public:
     explicit ShotWatch(bool rifle) : rifle_(rifle) {}
 
     void Frame(int frame) {
-        Level* level = Level::CurrentLevel.get();
+        bool fresh = false;
+        Level* level = Follow(fresh);
         if (level == nullptr)
             return;
-        if (level != level_) {
-            level_ = level;
-            house_ = engine::SceneManager::GetActiveScene().name();
+        if (fresh) {
             bullets_.clear();
             start_ = frame;
         }
@@ -298,26 +316,21 @@ public:
 
 private:
     bool rifle_;
-    const Level* level_ = nullptr;
     int start_ = 0;
-    std::string house_;
     std::unordered_map<uint64_t, Vector3> bullets_;
 };
 
 // Watches the loose pieces of broken furniture: one seen beyond the house's outer walls, or
 // below its ground floor, flew through a wall or over it, and lands (or shrinks away) on the
 // lawn.
-class DebrisWatch {
+class DebrisWatch : HouseWatch {
 public:
     void Frame() {
-        Level* level = Level::CurrentLevel.get();
-        if (level == nullptr)
+        bool fresh = false;
+        if (Follow(fresh) == nullptr)
             return;
-        if (level != level_) {
-            level_ = level;
-            house_ = engine::SceneManager::GetActiveScene().name();
+        if (fresh)
             Enclose();
-        }
         for (engine::Rigidbody* body : engine::Object::FindObjectsOfType<engine::Rigidbody>()) {
             engine::GameObject* piece = body->gameObject();
             // Pieces fly on the default layer; characters and bullets are none of them.
@@ -351,8 +364,6 @@ private:
         }
     }
 
-    const Level* level_ = nullptr;
-    std::string house_;
     Vector3 min_, max_;
     std::set<uint64_t> seen_;
 };

@@ -7,7 +7,6 @@
 // follows the broken furniture and the game ends on a close shot of the player.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -55,7 +54,6 @@
 #include "game/player/Projectile.h"
 #include "tests/integration/levels/HouseWorld.h"
 
-namespace fs = std::filesystem;
 using engine::Vector3;
 using New_Logic::Entity::AI::NeighborPrototypeBehaviour;
 using Quillfence::GameMeta::Level;

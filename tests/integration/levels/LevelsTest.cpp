@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,7 +47,6 @@
 #include "tests/engine/sdk/SdkTestKit.h"
 #include "tests/integration/levels/HouseWorld.h"
 
-namespace fs = std::filesystem;
 using engine::Vector2;
 using engine::Vector3;
 using Quillfence::GameMeta::Level;
