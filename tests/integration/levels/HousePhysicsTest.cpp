@@ -45,9 +45,7 @@ using Quillfence::GameMeta::Level;
 
 namespace {
 
-using house::HouseWorld;
-using house::kLevels;
-using house::Player;
+using namespace housekit;
 
 // Layer of the house's walls and other solid pieces.
 constexpr int kSolidLayer = 7;

@@ -60,8 +60,7 @@ using Quillfence::GameMeta::Level;
 
 namespace {
 
-using house::HouseWorld;
-using house::Player;
+using namespace housekit;
 
 constexpr int kFrames = 60 * 300;
 // Seconds of play the joystick player gets before the rest of his house breaks at once.

@@ -12,7 +12,7 @@
 #include "game/player/PlayerMoverInput.h"
 #include "tests/kit/ShippedContent.h"
 
-namespace house {
+namespace housekit {
 
 // The shipped houses, at build indexes 1 to 10.
 constexpr int kLevels = 10;
@@ -44,4 +44,4 @@ inline engine::GameObject* Player() {
     return player != nullptr ? player->gameObject() : nullptr;
 }
 
-}  // namespace house
+}  // namespace housekit

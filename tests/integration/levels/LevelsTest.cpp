@@ -53,9 +53,7 @@ using Quillfence::GameMeta::Level;
 
 namespace {
 
-using house::HouseWorld;
-using house::kLevels;
-using house::Player;
+using namespace housekit;
 
 // The joystick player of the entity line plays this level.
 bool EntityLine() {
