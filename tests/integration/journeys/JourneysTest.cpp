@@ -4,15 +4,12 @@
 // store and the analytics journal say the same.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/BuildList.h"
 #include "app/Journey.h"
 #include "app/JourneyBook.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -30,17 +27,12 @@
 #include "game/level/Level.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/services/AdsTimer.h"
+#include "tests/kit/ShippedContent.h"
 
-namespace fs = std::filesystem;
 using engine::PlayerStore;
 using Quillfence::GameMeta::Level;
 
 namespace {
-
-const fs::path& Assets() {
-    static const fs::path assets = fs::path(HS_SOURCE_DIR) / "assets";
-    return assets;
-}
 
 // House ads that count down for a second.
 engine::AdSettings QuickAds() {
@@ -56,16 +48,12 @@ engine::AdSettings QuickAds() {
 class World {
 public:
     World() {
-        engine::SceneManager::SetBuildList(BuildList::Load(Assets() / "build_list.json"));
-        engine::AssetDatabase::SetDefaultRoot(Assets());
-        engine::AssetDatabase::InstallSceneLoader();
         engine::SdkServices::Get().UseAdSettings(QuickAds());
         engine::SdkServices::Get().UseAnalyticsOutput({});
         AdsTimer::Timer = 0.0f;
         AdsTimer::Finished = false;
         Initializator::noKalash = true;
     }
-    ~World() { engine::SceneManager::SetSceneLoader({}); }
 
     // Plays the journey from its house; the step that failed, or empty.
     std::string Play(const std::string& name, int frames = 60 * 60 * 10) {
@@ -91,6 +79,7 @@ public:
 
     engine::Runtime rt;
     engine::ScopedPlayerStore store;
+    kit::ShippedContent content;
 };
 
 int CurrentIndex() {
