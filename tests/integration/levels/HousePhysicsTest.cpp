@@ -379,9 +379,10 @@ TEST_P(HouseDebrisTest, TheBotsPlaySendsNoDebrisOutOfTheHouseAndNoShotThroughAWa
     w.rt.GetOrAdd<engine::RenderSystem>().SetDrawing(false);
     w.rt.GetOrAdd<engine::InputSystem>().Use<AutoplayBot>();
     ASSERT_NE(w.Open(index), nullptr);
-    // The houses of the entity line have no rifle.
-    if (rifle && engine::Object::FindObjectOfType<FurnitureShooter>(true) == nullptr)
-        GTEST_SKIP() << "no rifle in this house";
+    if (rifle) {
+        ASSERT_NE(engine::Object::FindObjectOfType<FurnitureShooter>(true), nullptr)
+            << "house " << index << " has lost its rifle";
+    }
     ShotWatch shots(rifle);
     DebrisWatch debris;
     Level* level = Level::CurrentLevel.get();
@@ -407,8 +408,18 @@ TEST_P(HouseDebrisTest, TheBotsPlaySendsNoDebrisOutOfTheHouseAndNoShotThroughAWa
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TenHouses, HouseDebrisTest,
-                         testing::Combine(testing::Range(1, kLevels + 1), testing::Bool()),
+// Every house with the bat; the rifle everywhere but the entity line's houses (5 and 9).
+std::vector<std::tuple<int, bool>> DebrisRows() {
+    std::vector<std::tuple<int, bool>> rows;
+    for (int house = 1; house <= kLevels; ++house) {
+        rows.emplace_back(house, false);
+        if (house != 5 && house != 9)
+            rows.emplace_back(house, true);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(TenHouses, HouseDebrisTest, testing::ValuesIn(DebrisRows()),
                          [](const auto& row) {
                              return "House" + std::to_string(std::get<0>(row.param)) +
                                     (std::get<1>(row.param) ? "Rifle" : "Bat");
