@@ -11,6 +11,10 @@ if(HS_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 add_link_options(-Wl,--no-as-needed)
+# Each module is a shared library: without this every call between functions of one library
+# goes through the PLT and none of them is inlined, in case another library replaced it.
+# Nothing here is meant to be replaced (one definition of each symbol across the libraries).
+add_compile_options(-fno-semantic-interposition)
 
 # Include walls. Headers are included as "<folder>/X.h" from the repository root, but no target
 # sees the root itself: a library reaches its own folder whole (detail/ too) and, through what it

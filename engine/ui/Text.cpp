@@ -80,8 +80,19 @@ Vector2 Text::preferredSize() const {
     s.pixelSize = std::clamp(fontSize_, 1, 512);
     s.wrap = false;
     s.lineSpacing = lineSpacing_ > 0.0f ? lineSpacing_ : 1.0f;
-    return TextLayout::Measure(UsedFont().face(), Decoded(), s,
-                               std::numeric_limits<float>::infinity());
+    const Font& font = UsedFont();
+    Measured& m = measured_;
+    if (!m.valid || m.text != text_ || m.font != &font || m.pixelSize != s.pixelSize ||
+        m.lineSpacing != s.lineSpacing) {
+        m.size =
+            TextLayout::Measure(font.face(), Decoded(), s, std::numeric_limits<float>::infinity());
+        m.valid = true;
+        m.text = text_;
+        m.font = &font;
+        m.pixelSize = s.pixelSize;
+        m.lineSpacing = s.lineSpacing;
+    }
+    return m.size;
 }
 
 }  // namespace engine

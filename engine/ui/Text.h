@@ -61,6 +61,17 @@ private:
     mutable std::string decodedFrom_;
     mutable std::u32string decoded_;
 
+    // The last measure and what it was made from: layouts ask for it on every frame.
+    struct Measured {
+        bool valid = false;
+        std::string text;
+        const Font* font = nullptr;
+        int pixelSize = 0;
+        float lineSpacing = 0.0f;
+        Vector2 size;
+    };
+    mutable Measured measured_;
+
     // The quads of the last layout and what it was made from: an unchanged text reuses them.
     struct Built {
         bool valid = false;

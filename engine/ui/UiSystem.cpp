@@ -163,8 +163,8 @@ std::vector<Canvas*> UiSystem::DrawOrder() const {
     return order;
 }
 
-void UiSystem::Visit(GameObject* object, Canvas& canvas, const Canvas* layer, VisitState state,
-                     std::vector<UiQuad>* quads) {
+void UiSystem::Visit(GameObject* object, const Canvas& canvas, const Canvas* layer,
+                     VisitState state, std::vector<UiQuad>* quads) const {
     if (!object->activeInHierarchy())
         return;
     RectTransform* rect = nullptr;
@@ -223,13 +223,18 @@ void UiSystem::Visit(GameObject* object, Canvas& canvas, const Canvas* layer, Vi
         Visit(child.get(), canvas, layer, state, quads);
 }
 
-void UiSystem::Collect(std::vector<UiQuad>* quads) {
-    targets_.clear();
-    const std::vector<Canvas*> layers = DrawOrder();
+std::vector<Canvas*> UiSystem::LayOut() {
+    std::vector<Canvas*> layers = DrawOrder();
     for (Canvas* canvas : layers) {
         if (canvas->isRootCanvas())
             Runtime::Guard("Layout", canvas, [&] { canvas->Layout(); });
     }
+    return layers;
+}
+
+void UiSystem::Collect(const std::vector<Canvas*>& layers, std::vector<UiQuad>* quads) const {
+    targets_.clear();
+    targetsListed_ = true;
     for (Canvas* layer : layers) {
         Canvas* root = Canvas::RootOf(layer->gameObject());
         if (root == nullptr)
@@ -241,10 +246,17 @@ void UiSystem::Collect(std::vector<UiQuad>* quads) {
 }
 
 void UiSystem::Layout() {
-    Collect(nullptr);
+    Collect(LayOut(), nullptr);
+}
+
+const std::vector<UiSystem::RaycastTarget>& UiSystem::raycastTargets() const {
+    if (!targetsListed_)
+        Collect(DrawOrder(), nullptr);
+    return targets_;
 }
 
 std::vector<Graphic*> UiSystem::RaycastAll(Vector2 screen) const {
+    raycastTargets();
     std::vector<Graphic*> hits;
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
         Graphic* g = it->graphic.get();
@@ -268,7 +280,7 @@ void UiSystem::Build(UiBatch& batch) {
             }
         }
     }
-    Collect(&batch.quads);
+    Collect(LayOut(), &batch.quads);
 }
 
 void UiSystem::SetFocusedField(InputField* field) {
@@ -279,7 +291,8 @@ void UiSystem::SetFocusedField(InputField* field) {
 }
 
 void UiSystem::BeginFrame() {
-    Layout();
+    LayOut();
+    targetsListed_ = false;
     if (InputField* field = focusedField(); field != nullptr && Pointer::down()) {
         const Graphic* hit = Raycast(Pointer::position());
         const GameObject* g = hit != nullptr ? hit->gameObject() : nullptr;

@@ -18,10 +18,12 @@ class Graphic;
 class InputField;
 class TextMesh;
 
-/// The UI subsystem. At the start of each frame (after input) it lays out every canvas, lists
-/// what the pointer can hit, lets the event system deliver pointer events and the focused
-/// text field take the typing (a press outside the field ends its edit first); in the render
-/// phase it lays out again and adds to the overlay the world texts, then every canvas.
+/// The UI subsystem. At the start of each frame (after input) it lays out every canvas, lets
+/// the event system deliver pointer events and the focused text field take the typing (a press
+/// outside the field ends its edit first); in the render phase it lays out again and adds to
+/// the overlay the world texts, then every canvas. What the pointer can hit is listed on the
+/// first raycast of a frame (or by the render phase) and kept until the next frame: a frame
+/// without a raycast, as most are without a touch, lists nothing.
 class UiSystem : public Subsystem {
 public:
     struct RaycastTarget {
@@ -62,8 +64,9 @@ public:
     std::vector<Canvas*> DrawOrder() const;
     /// Lays out every canvas and rebuilds the raycast list.
     void Layout();
-    /// Raycast targets in draw order (the last is on top), as of the last layout.
-    const std::vector<RaycastTarget>& raycastTargets() const { return targets_; }
+    /// Raycast targets in draw order (the last is on top), as the frame's first raycast (or
+    /// the last layout or render, whichever came later) found them.
+    const std::vector<RaycastTarget>& raycastTargets() const;
     /// Everything under `screen`, topmost first.
     std::vector<Graphic*> RaycastAll(Vector2 screen) const;
     /// The topmost raycast target under `screen`, or null.
@@ -80,15 +83,19 @@ private:
         float alpha = 1.0f;
         bool blocksRaycasts = true;
     };
-    void Visit(GameObject* object, Canvas& canvas, const Canvas* layer, VisitState state,
-               std::vector<UiQuad>* quads);
-    void Collect(std::vector<UiQuad>* quads);
+    void Visit(GameObject* object, const Canvas& canvas, const Canvas* layer, VisitState state,
+               std::vector<UiQuad>* quads) const;
+    /// Lays out the root canvases; the layers in draw order.
+    std::vector<Canvas*> LayOut();
+    /// Lists the raycast targets of `layers` afresh and, given `quads`, draws them.
+    void Collect(const std::vector<Canvas*>& layers, std::vector<UiQuad>* quads) const;
 
     std::vector<Canvas*> canvases_;
     std::vector<EventSystem*> eventSystems_;
     std::vector<TextMesh*> worldTexts_;
     std::vector<Component*> layoutControllers_;
-    std::vector<RaycastTarget> targets_;
+    mutable std::vector<RaycastTarget> targets_;
+    mutable bool targetsListed_ = false;  // targets_ is this frame's
     Ref<InputField> focusedField_;
 };
 

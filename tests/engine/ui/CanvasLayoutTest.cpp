@@ -123,6 +123,7 @@ TEST_F(CanvasLayout, AnUnchangedTreeIsLeftAloneAndChangesShowInTheSameFrame) {
         std::function<bool()> shows;  // read right after the frame's layout
     };
     const Vector2 home = panel->anchoredPosition();
+    float before = 0.0f;
     const Change changes[] = {
         {"a slide", [&] { panel->SetAnchoredPosition(home + Vector2(0, 100)); },
          [&] { return std::fabs(fill->transform()->position().y - 1060) < 1e-3f; }},
@@ -133,6 +134,12 @@ TEST_F(CanvasLayout, AnUnchangedTreeIsLeftAloneAndChangesShowInTheSameFrame) {
          [&] { return std::fabs(fill->rect().width - 580) < 1e-3f; }},
         {"a longer text", [&] { label->SetText("123"); },
          [&] { return row->rect().width > oneDigit + 20; }},
+        {"a bigger font",
+         [&] {
+             before = row->rect().width;
+             label->SetFontSize(80);
+         },
+         [&] { return row->rect().width > before + 20; }},
         {"a child shown", [&] { icon->gameObject()->SetActive(true); },
          [&] { return row->rect().width > oneDigit + 80; }},
         {"a screen resize", [&] { RenderSystem::Get().UseHeadless(540, 960); },

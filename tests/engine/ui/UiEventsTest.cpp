@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "UiFixture.h"
@@ -94,6 +95,48 @@ TEST_F(UiEvents, PointerOverUiIsReportedForGameInput) {
     EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject());
     rt.Step(1.0f / 60);
     EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject());
+}
+
+TEST_F(UiEvents, TargetsFollowChangesMadeBetweenTouches) {
+    int clicks = 0;
+    Button* button = MakeButton("Button", {540, 960}, {300, 100}, &clicks);
+    GameObject* g = button->gameObject();
+    GameObject* panel = nullptr;
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+        Vector2 tap;
+        int clicks;
+    };
+    const Row rows[] = {
+        {"hidden", [&] { g->SetActive(false); }, {540, 960}, 0},
+        {"shown again", [&] { g->SetActive(true); }, {540, 960}, 1},
+        {"moved away",
+         [&] {
+             g->GetComponent<RectTransform>()->SetAnchoredPosition({540, 300});
+         },
+         {540, 960},
+         0},
+        {"at its new place", [] {}, {540, 300}, 1},
+        {"covered by a new panel",
+         [&] {
+             panel = Box("Panel", {540, 300}, {1080, 200})->gameObject();
+             panel->AddComponent<UiImage>();
+         },
+         {540, 300},
+         0},
+        {"panel hidden", [&] { panel->SetActive(false); }, {540, 300}, 1},
+    };
+    for (const Row& row : rows) {
+        // Listed, as a bot looks between frames, then frames in which nothing raycasts.
+        UiSystem::Get().raycastTargets();
+        rt.StepFrames(2);
+        UiSystem::Get().raycastTargets();
+        row.apply();
+        const int before = clicks;
+        Tap(row.tap);
+        EXPECT_EQ(clicks - before, row.clicks) << row.change;
+    }
 }
 
 TEST_F(UiEvents, DisabledButtonsDoNotClickAndShowTheirState) {
