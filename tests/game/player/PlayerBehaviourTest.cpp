@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
@@ -126,6 +128,31 @@ TEST(PlayerBehaviourTest, SpeedRampsAtTheAccelerationToTheTopSpeed) {
     w.Step();
     EXPECT_EQ(w.behaviour->CurrentSpeed(), 0.0f);
     EXPECT_EQ(w.behaviour->Movement()->Direction(), engine::Vector3::zero);
+}
+
+// Against a wall across his way at z = 1.5 the player runs along it at the square root of the
+// share of his pace its line takes from the stick; head-on he stands.
+TEST(PlayerBehaviourTest, PushedAtASlantIntoAWallHeSlidesAlongIt) {
+    struct Case {
+        float degrees;  // between the stick and the wall's line
+        float share;    // of the top speed kept along the wall
+    };
+    const Case cases[] = {{30, 0.931f}, {72, 0.562f}, {90, 0.0f}};
+    for (const Case& c : cases) {
+        EntityPlayerWorld w;
+        w.Open();
+        engine::GameObject* wall = engine::GameObject::Create("Wall");
+        wall->transform()->SetPosition({0, 1, 2});
+        wall->AddComponent<engine::BoxCollider>()->SetSize({60, 2, 1});
+        const float a = c.degrees * engine::Mathf::Deg2Rad;
+        w.Push(kTouch, {std::cos(a), std::sin(a)});
+        w.Step(100);
+        const float x = w.Position().x;
+        w.Step(25);
+        const float pace = (w.Position().x - x) / (25 * EntityPlayerWorld::kStep);
+        EXPECT_NEAR(pace, c.share * 4.5f, 0.2f) << c.degrees;
+        EXPECT_LT(w.Position().z, 1.2f) << c.degrees;
+    }
 }
 
 TEST(PlayerBehaviourTest, VelocitySnapsToZeroOnlyOnceItIsNearlyThere) {
