@@ -19,9 +19,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerSource.h"
+#include "engine/input/ScriptedPointer.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -211,6 +213,41 @@ TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
         const Vector3 end = Walk(w, r.start, r.drag, 4.0f);
         EXPECT_GT(end.y, 2.0f);
     }
+}
+
+// A touch steers from where it went down at any frame rate. At 144 frames a second most frames
+// run no physics step; a touch that went down on one of them was measured from where the last
+// one let go, and a second drag up the second house's stairs, made like the first, stood the
+// player at their foot.
+TEST(HousePhysicsTest, ASecondDragUpTheStairsClimbsThemAtAHighFrameRate) {
+    constexpr float kFrame = 1.0f / 144.0f;
+    HouseWorld w;
+    auto& pointer = w.rt.GetOrAdd<engine::InputSystem>().Use<engine::ScriptedPointer>();
+    ASSERT_NE(w.Open(2), nullptr);
+    const auto* camera =
+        engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NEAR(camera->ToWorldDirection({0.0f, 1.0f}).y, 1.0f, 1e-3f) << "screen up is not +z";
+    engine::GameObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    w.rt.StepFrames(2, kFrame);
+    Place(*player, {1.1f, 0.0f, -13.3f});
+    w.rt.StepFrames(10, kFrame);
+    const Vector2 down(270.0f, 300.0f);
+    const Vector2 up = down + Vector2(0.0f, 100.0f);
+    for (int drag = 0; drag < 2; ++drag) {
+        // The press lands on the frame after a physics step, which runs none.
+        const float stepped = engine::Time::fixedTime();
+        while (engine::Time::fixedTime() == stepped)
+            w.rt.Step(kFrame);
+        pointer.Press(pointer.nextFrame(), down);
+        w.rt.Step(kFrame);
+        pointer.MoveTo(pointer.nextFrame(), up);
+        w.rt.StepFrames(drag == 0 ? 20 : 4 * 144, kFrame);
+        pointer.Release(pointer.nextFrame());
+        w.rt.StepFrames(30, kFrame);
+    }
+    EXPECT_GT(player->transform()->position().y, 2.0f);
 }
 
 // The drawn bat in the player's hand: the bat player's, or the joystick player's once picked up.
