@@ -6,6 +6,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/ui/Button.h"
 #include "game/level/GameEventListener.h"
 #include "tests/game/player/EntityPlayerWorld.h"
 
@@ -73,6 +74,41 @@ TEST(PlayerInputTest, TouchAfterUnreadFramesStartsUnderTheFinger) {
     EXPECT_NEAR(w.RingCentre().x, 100.0f, 0.5f);
     EXPECT_NEAR(w.RingCentre().y, 500.0f, 0.5f);
     EXPECT_EQ(w.input->GetAxis(), engine::Vector3::zero);
+}
+
+// A touch that goes down on a button is the button's, however far the finger then drags: no
+// joystick, no movement, no input channel. One that goes down on the joystick's own ring, left
+// where the last touch began, is the joystick's.
+TEST(PlayerInputTest, ATouchThatGoesDownOnAButtonIsTheButtons) {
+    EntityPlayerWorld w;
+    w.Open();
+    engine::GameObject* pause = engine::GameObject::CreateIn(*w.player->scene(), "Pause",
+                                                             w.joystick->transform()->parent());
+    auto* rect = pause->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({120, 120});
+    rect->SetAnchoredPosition({-300, 300});
+    pause->AddComponent<engine::UiImage>();
+    pause->AddComponent<engine::Button>();
+    w.Step();
+    const engine::Vector2 on = engine::Canvas::RootOf(pause)->ScreenRect(*rect).center();
+    Raises raised(w.onInput);
+    const engine::Vector3 start = w.Position();
+    w.Push(on, {0, -3});
+    w.Step(30);
+    EXPECT_EQ(w.Alpha(), 0.0f);
+    EXPECT_NEAR((w.Position() - start).magnitude(), 0.0f, 1e-4f);
+    EXPECT_EQ(raised.count, 0);
+    w.Release();
+    w.Step();
+
+    w.Push(kTouch, {0, 1});
+    w.Step(10);
+    w.Release();
+    w.Step();
+    const engine::Vector3 before = w.Position();
+    w.Push(w.RingCentre(), {0, 1});
+    w.Step(30);
+    EXPECT_GT(w.Position().z - before.z, 0.5f);
 }
 
 TEST(PlayerInputTest, DeadZoneGivesNoMovementYetTheInputChannelFires) {
