@@ -39,6 +39,7 @@
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/PlayerStore.h"
 #include "engine/storage/ScopedPlayerStore.h"
+#include "game/level/Initializator.h"
 
 using engine::Log;
 
@@ -253,6 +254,11 @@ int App::Play() {
 
     // Every run draws the same random numbers, so that a recording replays the game it came from.
     engine::Random::Seed(engine::RandomGenerator::kDefaultSeed);
+    // A house opened without the boot scene starts from the progress the boot would have
+    // seeded, numbered as on the first pass: house N is the Nth level played. A recording
+    // has noted the progress before it, and its replay seeds the same way.
+    if (firstScene > 0)
+        Initializator::SeedProgress(firstScene);
     engine::SceneManager::LoadScene(firstScene);
     RecordedClock clock(replay.keyframes);
     size_t nextCheck = 0;

@@ -21,6 +21,9 @@ namespace engine {
 
 bool UiSystem::RaycastTarget::Contains(Vector2 screen) const {
     const Rect& r = screenRect;
+    // Scaled away to nothing (a closed panel), it catches nothing, not even at its centre.
+    if (!(r.width > 0.0f) || !(r.height > 0.0f))
+        return false;
     Vector2 p = screen;
     if (rotation != 0.0f) {
         // Into the upright rectangle's frame: turn back about its centre.

@@ -31,7 +31,8 @@ public:
         Rect screenRect;        ///< pixels, upright
         float rotation = 0.0f;  ///< radians, counter-clockwise about the rectangle's centre
 
-        /// True when `screen` lies on the turned rectangle (edges included).
+        /// True when `screen` lies on the turned rectangle (edges included); an empty one
+        /// holds nothing.
         bool Contains(Vector2 screen) const;
     };
 

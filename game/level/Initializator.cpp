@@ -9,19 +9,23 @@ bool Initializator::noKalash = false;
 HS_DEFINE(Initializator, "Initializator") {}
 
 namespace {
-void SeedKey(const char* key) {
+void SeedKey(const char* key, int32_t value) {
     if (engine::PlayerStore::GetInt(key) == 0) {
-        engine::PlayerStore::SetInt(key, 1);
+        engine::PlayerStore::SetInt(key, value);
     }
 }
 }  // namespace
 
+void Initializator::SeedProgress(int32_t levelCount) {
+    SeedKey("levelTry", 1);
+    SeedKey("LevelCount", levelCount);
+    SeedKey("LevelLoop", 1);
+    noKalash = true;
+}
+
 void Initializator::Awake() {
     _serializator = std::make_unique<Serializator>();
-    SeedKey("levelTry");
-    SeedKey("LevelCount");
-    SeedKey("LevelLoop");
-    noKalash = true;
+    SeedProgress(1);
 }
 
 void Initializator::Start() {

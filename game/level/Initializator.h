@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Behaviour.h"
@@ -11,6 +12,12 @@ class Initializator : public engine::Behaviour {
 
     // True from boot until the first win of this app run (the HUD hides the rifle offer).
     static bool noKalash;
+
+    // What the boot does before it opens a level: seeds "levelTry" and "LevelLoop" with 1 and
+    // "LevelCount" with `levelCount` where they are 0, and hides the rifle offer until a win.
+    // A level opened without the boot (a developer's start at house N) seeds its ordinal on
+    // the first pass, N, so that the HUD and the reports number it as the boot's would.
+    static void SeedProgress(int32_t levelCount);
 
     void Awake() override;
     void Start() override;

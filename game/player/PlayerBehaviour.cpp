@@ -158,6 +158,7 @@ void PlayerBehaviour::OnTriggerExit(engine::Collider& other) {
 }
 
 void PlayerBehaviour::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+    _movement->NoteContact(hit);
     engine::Rigidbody* body = hit.rigidbody();
     if (body == nullptr || body->isKinematic()) {
         return;

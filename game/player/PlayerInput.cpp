@@ -36,7 +36,15 @@ bool PlayerInput::GetTouchInput() {
     if (!engine::Pointer::held()) {
         _inputStarted = false;
         _startTouchPoint = engine::Vector3::zero;
+        _touchSeen = false;
         DisableJoystick();
+        return false;
+    }
+    if (!_touchSeen || afterGap) {
+        _touchSeen = true;
+        _touchOnControl = PressedOnControl();
+    }
+    if (_touchOnControl) {
         return false;
     }
     const engine::Vector2 pointer = engine::Pointer::position();
@@ -58,6 +66,14 @@ bool PlayerInput::GetTouchInput() {
         _getInputEvent->Raise();
     }
     return true;
+}
+
+bool PlayerInput::PressedOnControl() const {
+    const engine::EventSystem* events =
+        _eventSystem ? _eventSystem.get() : engine::EventSystem::current();
+    const engine::PointerHandler* press =
+        events != nullptr ? events->pointerData().pointerPress.get() : nullptr;
+    return press != nullptr && press != _joystick.get();
 }
 
 engine::Vector3 PlayerInput::GetAxis() const {

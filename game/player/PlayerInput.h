@@ -14,7 +14,8 @@ class GameEvent;
 }
 
 // The entity player's joystick: it shows up where the finger goes down, follows it, and gives
-// a movement axis turned by the camera's heading.
+// a movement axis turned by the camera's heading. A touch that goes down on another control
+// (pause, hide, skip) is that control's to its end: no joystick, no movement, no input channel.
 class PlayerInput : public engine::Behaviour {
     HS_OBJECT(PlayerInput, engine::Behaviour)
 
@@ -23,7 +24,8 @@ class PlayerInput : public engine::Behaviour {
     void Awake() override;
 
     // Once per frame: while the pointer is held, places the joystick under a new touch, feeds
-    // it the pointer and raises the input channel; otherwise hides it. True while held.
+    // it the pointer and raises the input channel; otherwise hides it. True while held, unless
+    // the touch went down on another control.
     bool GetTouchInput();
     // GetAxis on the ground, turned by the main camera's yaw: up walks away from the camera.
     engine::Vector3 GetMovementAxis() const;
@@ -38,6 +40,8 @@ class PlayerInput : public engine::Behaviour {
 
 private:
     void SetJoystickAlpha(float alpha);
+    // The event system's press of the current touch went to a control other than the joystick.
+    bool PressedOnControl() const;
 
     // Distance of the touch plane in front of the camera, metres.
     float _distanceFromCamera = 1.0f;
@@ -56,4 +60,7 @@ private:
     engine::PointerEventData _eventData;
     // Frame of the last GetTouchInput.
     int64_t _lastReadFrame = -1;
+    // The current touch has been looked at, and it went down on another control.
+    bool _touchSeen = false;
+    bool _touchOnControl = false;
 };

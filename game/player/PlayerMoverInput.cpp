@@ -1,8 +1,10 @@
 #include "game/player/PlayerMoverInput.h"
 
 #include "engine/core/Registration.h"
+#include "engine/core/Time.h"
 #include "engine/input/Pointer.h"
 #include "engine/storage/PlayerStore.h"
+#include "engine/ui/EventSystem.h"
 #include "game/camera/PlayerCamera.h"
 #include "game/level/Level.h"
 #include "game/level/MissingReference.h"
@@ -32,10 +34,23 @@ void PlayerMoverInput::Start() {
     engine::PlayerStore::SetInt("levelTry", levelTry);
 }
 
-void PlayerMoverInput::FixedUpdate() {
-    if (engine::Pointer::down()) {
-        _startPosition = engine::Pointer::position();
+void PlayerMoverInput::CatchPress() {
+    const int64_t frame = engine::Time::frameCount();
+    if (!engine::Pointer::down() || frame == _pressFrame) {
+        return;
     }
+    _pressFrame = frame;
+    _startPosition = engine::Pointer::position();
+    const engine::EventSystem* events = engine::EventSystem::current();
+    _touchOnControl = events != nullptr && events->pointerData().pointerPress;
+}
+
+void PlayerMoverInput::Update() {
+    CatchPress();
+}
+
+void PlayerMoverInput::FixedUpdate() {
+    CatchPress();
     if (!TouchActive()) {
         return;
     }
@@ -64,10 +79,13 @@ void PlayerMoverInput::FixedUpdate() {
 
 bool PlayerMoverInput::TouchActive() const {
     const engine::GameObject* shooter = Shooter.get();
-    return engine::Pointer::held() && (shooter == nullptr || !shooter->activeInHierarchy());
+    return engine::Pointer::held() && !_touchOnControl &&
+           (shooter == nullptr || !shooter->activeInHierarchy());
 }
 
 engine::Vector3 PlayerMoverInput::MoveDirection() {
+    // The body mover may step before this behaviour's own physics step.
+    CatchPress();
     const engine::Vector2 pointer = engine::Pointer::position();
     engine::Vector2 delta;
     if (TouchActive()) {

@@ -14,7 +14,8 @@ class PlayerCamera;
 // The input side of a player character: a one-finger drag anywhere on the screen, measured
 // from where the finger went down, turned by the camera's heading. The first touch starts the
 // level clock and the analytics report, the first decisive drag starts play, and every start
-// of a player character counts one try.
+// of a player character counts one try. A touch that goes down on a HUD control is the
+// control's: it neither steers nor counts as the first touch.
 class PlayerMoverInput : public CharacterBehaviour::CharacterMoverLogic {
     HS_OBJECT(PlayerMoverInput, CharacterBehaviour::CharacterMoverLogic)
 
@@ -36,6 +37,7 @@ class PlayerMoverInput : public CharacterBehaviour::CharacterMoverLogic {
 
     void Start() override;
     void FixedUpdate() override;
+    void Update() override;
 
     // A unit planar direction (x = world x, y = world z) once play has started and the drag is
     // longer than 50 pixels, else zero; the camera's Euler angles once the level is won. The
@@ -44,13 +46,22 @@ class PlayerMoverInput : public CharacterBehaviour::CharacterMoverLogic {
     void SetCamera(PlayerCamera* camera);
 
 private:
-    // The pointer is held and no active "Shooter" blocks touches.
+    // The pointer is held, its touch went down off the HUD's controls and no active "Shooter"
+    // blocks touches.
     bool TouchActive() const;
+    // Anchors a touch on the frame it goes down. That frame may run no physics step (most
+    // frames at high frame rates): the frame's tick catches it then, or the anchor would stay
+    // where the last touch let go.
+    void CatchPress();
 
     engine::Ref<PlayerCamera> _camera;
     // Screen pixels where the current touch went down.
     engine::Vector2 _startPosition;
     bool _isStarted = false;
+    // The frame whose press was caught last.
+    int64_t _pressFrame = -1;
+    // The current touch went down on a control (a button, a slider, a joystick).
+    bool _touchOnControl = false;
 };
 
 }  // namespace Quillfence::PlayerBehaviour

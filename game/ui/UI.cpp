@@ -221,6 +221,10 @@ void UI::ActiveNoThanks() {
 }
 
 void UI::NoThanks() {
+    // The offer shrinks away: its accept button takes no press meanwhile (another ad), nor
+    // the touch a player starts on the spot to walk.
+    if (_startShooterMode)
+        _startShooterMode->gameObject()->SetActive(false);
     PlayAnimation(RewardPart(0));
     if (_slider)
         _slider->gameObject()->SetActive(true);

@@ -44,9 +44,14 @@ TEST_F(UiEvents, TheTopmostTargetTakesTheClick) {
     Tap({650, 500});
     EXPECT_EQ(below, 2);
     b->gameObject()->GetComponent<UiImage>()->SetRaycastTarget(true);
+    // Nor does one scaled away to nothing, even at its centre.
+    b->transform()->SetLocalScale({0, 0, 1});
+    Tap({700, 500});
+    EXPECT_EQ(below, 3);
+    b->transform()->SetLocalScale({1, 1, 1});
     b->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     Tap({650, 500});
-    EXPECT_EQ(below, 3);
+    EXPECT_EQ(below, 4);
     EXPECT_EQ(above, 1);
 
     // A canvas with a higher sorting order is on top, whatever the hierarchy says.
@@ -56,10 +61,10 @@ TEST_F(UiEvents, TheTopmostTargetTakesTheClick) {
     GameObject* blocker = Box("Blocker", {540, 500}, {1080, 100}, popup->transform())->gameObject();
     blocker->AddComponent<UiImage>();
     Tap({350, 500});
-    EXPECT_EQ(below, 3);
+    EXPECT_EQ(below, 4);
     popup->GetComponent<Canvas>()->SetSortingOrder(-5);
     Tap({350, 500});
-    EXPECT_EQ(below, 4);
+    EXPECT_EQ(below, 5);
     (void)a;
 }
 

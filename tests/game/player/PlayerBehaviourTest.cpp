@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/ui/Button.h"
 #include "game/level/GameEventListener.h"
 #include "tests/game/player/EntityPlayerWorld.h"
 
@@ -73,6 +76,41 @@ TEST(PlayerInputTest, TouchAfterUnreadFramesStartsUnderTheFinger) {
     EXPECT_EQ(w.input->GetAxis(), engine::Vector3::zero);
 }
 
+// A touch that goes down on a button is the button's, however far the finger then drags: no
+// joystick, no movement, no input channel. One that goes down on the joystick's own ring, left
+// where the last touch began, is the joystick's.
+TEST(PlayerInputTest, ATouchThatGoesDownOnAButtonIsTheButtons) {
+    EntityPlayerWorld w;
+    w.Open();
+    engine::GameObject* pause = engine::GameObject::CreateIn(*w.player->scene(), "Pause",
+                                                             w.joystick->transform()->parent());
+    auto* rect = pause->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({120, 120});
+    rect->SetAnchoredPosition({-300, 300});
+    pause->AddComponent<engine::UiImage>();
+    pause->AddComponent<engine::Button>();
+    w.Step();
+    const engine::Vector2 on = engine::Canvas::RootOf(pause)->ScreenRect(*rect).center();
+    Raises raised(w.onInput);
+    const engine::Vector3 start = w.Position();
+    w.Push(on, {0, -3});
+    w.Step(30);
+    EXPECT_EQ(w.Alpha(), 0.0f);
+    EXPECT_NEAR((w.Position() - start).magnitude(), 0.0f, 1e-4f);
+    EXPECT_EQ(raised.count, 0);
+    w.Release();
+    w.Step();
+
+    w.Push(kTouch, {0, 1});
+    w.Step(10);
+    w.Release();
+    w.Step();
+    const engine::Vector3 before = w.Position();
+    w.Push(w.RingCentre(), {0, 1});
+    w.Step(30);
+    EXPECT_GT(w.Position().z - before.z, 0.5f);
+}
+
 TEST(PlayerInputTest, DeadZoneGivesNoMovementYetTheInputChannelFires) {
     EntityPlayerWorld w;
     w.Open();
@@ -126,6 +164,31 @@ TEST(PlayerBehaviourTest, SpeedRampsAtTheAccelerationToTheTopSpeed) {
     w.Step();
     EXPECT_EQ(w.behaviour->CurrentSpeed(), 0.0f);
     EXPECT_EQ(w.behaviour->Movement()->Direction(), engine::Vector3::zero);
+}
+
+// Against a wall across his way at z = 1.5 the player runs along it at the square root of the
+// share of his pace its line takes from the stick; head-on he stands.
+TEST(PlayerBehaviourTest, PushedAtASlantIntoAWallHeSlidesAlongIt) {
+    struct Case {
+        float degrees;  // between the stick and the wall's line
+        float share;    // of the top speed kept along the wall
+    };
+    const Case cases[] = {{30, 0.931f}, {72, 0.562f}, {90, 0.0f}};
+    for (const Case& c : cases) {
+        EntityPlayerWorld w;
+        w.Open();
+        engine::GameObject* wall = engine::GameObject::Create("Wall");
+        wall->transform()->SetPosition({0, 1, 2});
+        wall->AddComponent<engine::BoxCollider>()->SetSize({60, 2, 1});
+        const float a = c.degrees * engine::Mathf::Deg2Rad;
+        w.Push(kTouch, {std::cos(a), std::sin(a)});
+        w.Step(100);
+        const float x = w.Position().x;
+        w.Step(25);
+        const float pace = (w.Position().x - x) / (25 * EntityPlayerWorld::kStep);
+        EXPECT_NEAR(pace, c.share * 4.5f, 0.2f) << c.degrees;
+        EXPECT_LT(w.Position().z, 1.2f) << c.degrees;
+    }
 }
 
 TEST(PlayerBehaviourTest, VelocitySnapsToZeroOnlyOnceItIsNearlyThere) {

@@ -99,6 +99,36 @@ TEST_F(AppTest, PlaysTheChosenSceneForTheGivenFrames) {
     EXPECT_TRUE(fs::exists(data / "progress.db"));
 }
 
+// A house opened without the boot scene starts from what the boot seeds, its level count
+// being its place on the first pass (the HUD's "LEVEL N"); a stored count is kept, and the boot
+// scene seeds for itself.
+TEST_F(AppTest, AHouseOpenedWithoutTheBootIsNumberedByItsPlace) {
+    Write(assets / "build_list.json",
+          R"({"scenes": ["scenes/boot.json", "scenes/one.json", "scenes/two.json"]})");
+    struct Row {
+        int scene;
+        int32_t stored;  // "LevelCount" before the start, 0 for none
+        int32_t count;
+        int32_t tries;
+    };
+    const Row rows[] = {{2, 0, 2, 1}, {1, 0, 1, 1}, {2, 5, 5, 1}, {0, 0, 0, 0}};
+    int i = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scene);
+        AppOptions o;
+        o.scene = r.scene;
+        o.frames = 1;
+        o.dataDir = root / ("data" + std::to_string(i++));
+        if (r.stored != 0)
+            engine::IntStore::Open(o.dataDir / "progress.db")->SetInt("LevelCount", r.stored);
+        ASSERT_EQ(Run(o), 0);
+        const auto store = engine::IntStore::Open(o.dataDir / "progress.db");
+        EXPECT_EQ(store->GetInt("LevelCount"), r.count);
+        EXPECT_EQ(store->GetInt("levelTry"), r.tries);
+        EXPECT_EQ(store->GetInt("LevelLoop"), r.tries);
+    }
+}
+
 /// Sets an environment variable while it lives.
 class ScopedEnv {
 public:
@@ -205,9 +235,11 @@ TEST_F(AppTest, APersonsRecordedRunKeepsItsEndStateForTheReplayToCompare) {
     EXPECT_EQ(rec.frames, 3);
     ASSERT_EQ(rec.checks.size(), 1u);
     EXPECT_EQ(rec.checks[0].frame, 2);
+    // On a new folder: the run seeded its own with the progress a start at a house begins from.
     AppOptions again;
     again.scene = 1;
     again.replay = o.record;
+    again.dataDir = root / "replayed";
     EXPECT_EQ(Run(again), 0);
 }
 

@@ -37,7 +37,8 @@ TEST_F(BotRunTest, WinsTheFirstLevelAndSavesTheNext) {
     EXPECT_NE(r.out.find(", tries 1\n1 level: 1 won, 0 lost, "), std::string::npos) << r.out;
     const Result store = Run("--dump-store", "data");
     EXPECT_NE(store.out.find("LevelSave=2\n"), std::string::npos) << store.out;
-    EXPECT_NE(store.out.find("LevelCount=1\n"), std::string::npos) << store.out;
+    // The house after the first is the second played.
+    EXPECT_NE(store.out.find("LevelCount=2\n"), std::string::npos) << store.out;
 }
 
 TEST_F(BotRunTest, AReplayOfARecordedRunEndsTheSameWay) {

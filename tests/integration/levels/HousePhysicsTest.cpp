@@ -18,9 +18,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerSource.h"
+#include "engine/input/ScriptedPointer.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -149,6 +151,7 @@ TEST(HousePhysicsTest, WalkingDiagonallyIntoAWallSlidesAlongIt) {
         {1, {1.5f, 0.0f, -0.8f}, {1, 0, 0}, {0, 0, 1}, -0.1f},    // outer wall, first room
         {1, {0.8f, 0.0f, -6.0f}, {0, 0, 1}, {-1, 0, 0}, -0.1f},   // side wall, first room
         {2, {2.5f, 0.0f, -13.2f}, {1, 0, 0}, {0, 0, -1}, 13.9f},  // back wall, first room
+        {5, {11.5f, 1.0f, -9.3f}, {1, 0, 0}, {0, 0, -1}, 9.9f},   // hall's south wall, joystick
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("level " + std::to_string(r.level));
@@ -189,11 +192,54 @@ TEST(HousePhysicsTest, ARunUpTheStairsAlongTheRailDoesNotStick) {
     }
 }
 
+// A touch steers from where it went down at any frame rate. At 144 frames a second most frames
+// run no physics step; a touch that went down on one of them was measured from where the last
+// one let go, and a second drag up the second house's stairs, made like the first, stood the
+// player at their foot.
+TEST(HousePhysicsTest, ASecondDragUpTheStairsClimbsThemAtAHighFrameRate) {
+    constexpr float kFrame = 1.0f / 144.0f;
+    HouseWorld w;
+    auto& pointer = w.rt.GetOrAdd<engine::InputSystem>().Use<engine::ScriptedPointer>();
+    ASSERT_NE(w.Open(2), nullptr);
+    const auto* camera =
+        engine::Object::FindObjectOfType<Quillfence::PlayerBehaviour::PlayerCamera>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NEAR(camera->ToWorldDirection({0.0f, 1.0f}).y, 1.0f, 1e-3f) << "screen up is not +z";
+    engine::GameObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    w.rt.StepFrames(2, kFrame);
+    Place(*player, {1.1f, 0.0f, -13.3f});
+    w.rt.StepFrames(10, kFrame);
+    const Vector2 down(270.0f, 300.0f);
+    const Vector2 up = down + Vector2(0.0f, 100.0f);
+    for (int drag = 0; drag < 2; ++drag) {
+        // The press lands on the frame after a physics step, which runs none.
+        const float stepped = engine::Time::fixedTime();
+        while (engine::Time::fixedTime() == stepped)
+            w.rt.Step(kFrame);
+        pointer.Press(pointer.nextFrame(), down);
+        w.rt.Step(kFrame);
+        pointer.MoveTo(pointer.nextFrame(), up);
+        w.rt.StepFrames(drag == 0 ? 20 : 4 * 144, kFrame);
+        pointer.Release(pointer.nextFrame());
+        w.rt.StepFrames(30, kFrame);
+    }
+    EXPECT_GT(player->transform()->position().y, 2.0f);
+}
+
+// The drawn bat in the player's hand: the bat player's, or the joystick player's once picked up.
+engine::GameObject* Bat(const engine::GameObject& player) {
+    for (auto* renderer : player.GetComponentsInChildren<engine::MeshRenderer>(true))
+        if (renderer->gameObject()->name() == "Bat" && renderer->gameObject()->CompareTag("Weapon"))
+            return renderer->gameObject();
+    return nullptr;
+}
+
 // Whether a corner of the drawn bat shows past a wall's far face, where a player would see it
 // on the other side: the line from the player's axis to it crosses a wall and ends beyond it.
-std::string BatPastAWall(const engine::Transform& player, const BaseballBat& bat) {
+std::string BatPastAWall(const engine::Transform& player, const engine::GameObject& bat) {
     const auto* renderer = bat.GetComponent<engine::MeshRenderer>();
-    if (!bat.gameObject()->activeInHierarchy() || renderer == nullptr || !renderer->enabled())
+    if (!bat.activeInHierarchy() || renderer == nullptr || !renderer->enabled())
         return {};
     for (int c = 0; c < 8; ++c) {
         const Vector3 tip = bat.transform()->TransformPoint(
@@ -214,27 +260,45 @@ std::string BatPastAWall(const engine::Transform& player, const BaseballBat& bat
     return {};
 }
 
-// The bat player walks at a chair standing in a corner of the first house and swings at it
-// where he stops, against the walls: his bat never shows on their far side, and it shows while
-// it swings clear of them.
+// The player walks at a piece of furniture standing in a corner and swings at it where he
+// stops, against the walls: his bat never shows on their far side, and it shows while it swings
+// clear of them. The joystick player of the fifth house first picks the bat up where it lies.
 TEST(HousePhysicsTest, TheSwingingBatNeverShowsThroughAWall) {
-    // Chairs stand in the corners at (1, -1), (6, -1), (8, -6) and (16, -6).
-    const DragRow rows[] = {
-        {"back left corner", {2.5f, 0.0f, -2.5f}, {-1, 0, 1}},
-        {"back corner by the partition", {4.5f, 0.0f, -2.5f}, {1, 0, 1}},
-        {"front corner by the partition", {9.5f, 0.0f, -4.5f}, {-1, 0, -1}},
-        {"front right corner", {14.5f, 0.0f, -4.5f}, {1, 0, -1}},
+    struct Row {
+        const char* name;
+        int level;
+        Vector3 start;
+        Vector3 drag;
     };
-    for (const DragRow& r : rows) {
+    // In the first house chairs stand in the corners at (1, -1), (6, -1), (8, -6) and (16, -6);
+    // in the fifth a toilet at (1, -11), a vase at (5, -13) and a chair at (10, -1).
+    const Row rows[] = {
+        {"back left corner", 1, {2.5f, 0.0f, -2.5f}, {-1, 0, 1}},
+        {"back corner by the partition", 1, {4.5f, 0.0f, -2.5f}, {1, 0, 1}},
+        {"front corner by the partition", 1, {9.5f, 0.0f, -4.5f}, {-1, 0, -1}},
+        {"front right corner", 1, {14.5f, 0.0f, -4.5f}, {1, 0, -1}},
+        {"joystick, bathroom's back corner", 5, {2.5f, 1.0f, -12.0f}, {-1, 0, 1}},
+        {"joystick, bathroom's front corner", 5, {3.5f, 1.0f, -12.0f}, {1, 0, -1}},
+        {"joystick, kitchen's corner by the partition", 5, {8.5f, 1.0f, -2.5f}, {1, 0, 1}},
+    };
+    for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         DragWorld w;
-        ASSERT_NE(w.Open(1), nullptr);
-        const auto* bat = engine::Object::FindObjectOfType<BaseballBat>(true);
-        ASSERT_NE(bat, nullptr);
+        ASSERT_NE(w.Open(r.level), nullptr);
         engine::GameObject* player = Player();
+        ASSERT_NE(player, nullptr);
+        const engine::GameObject* bat = Bat(*player);
+        ASSERT_NE(bat, nullptr);
         HoldDrag::direction = Vector3::zero;
         w.rt.StepFrames(2);
-        player->GetComponent<engine::Rigidbody>()->SetPosition(r.start);
+        if (player->GetComponent<PlayerBehaviour>() != nullptr) {
+            engine::GameObject* pickup = engine::GameObject::FindWithTag("Reward");
+            ASSERT_NE(pickup, nullptr);
+            Place(*player, pickup->transform()->position());
+            w.rt.StepFrames(10);
+            ASSERT_TRUE(bat->activeInHierarchy()) << "the bat is not picked up";
+        }
+        Place(*player, r.start);
         w.rt.StepFrames(10);
         HoldDrag::direction = r.drag.normalized();
         int shown = 0;
@@ -245,7 +309,7 @@ TEST(HousePhysicsTest, TheSwingingBatNeverShowsThroughAWall) {
             w.rt.StepFrames(1);
             fault = BatPastAWall(*player->transform(), *bat);
             const auto* renderer = bat->GetComponent<engine::MeshRenderer>();
-            shown += bat->gameObject()->activeInHierarchy() && renderer->enabled();
+            shown += bat->activeInHierarchy() && renderer->enabled();
         }
         EXPECT_EQ(fault, "");
         EXPECT_GT(shown, 10);
