@@ -16,6 +16,7 @@
 #include "app/BuildList.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -507,17 +508,20 @@ void WalkAtFurniture(int house, bool rifle, const Vector3& cell, const Vector3& 
     engine::GameObject* player = Player();
     ASSERT_NE(player, nullptr);
     Vector3 lo, hi;
-    const std::vector<engine::MeshRenderer*> drawn = DrawnAt(cell.x, cell.z, *player, lo, hi);
+    // Held weakly: broken pieces shrink away and go.
+    std::vector<engine::Ref<engine::MeshRenderer>> drawn;
+    for (engine::MeshRenderer* m : DrawnAt(cell.x, cell.z, *player, lo, hi))
+        drawn.emplace_back(m);
     ASSERT_FALSE(drawn.empty()) << "nothing stands there";
     // The colliders that stand within it (not the walls round it, nor the floor).
-    std::vector<engine::Collider*> colliders;
+    std::vector<engine::Ref<engine::Collider>> colliders;
     for (engine::Collider* c : engine::Object::FindObjectsOfType<engine::Collider>()) {
         Vector3 a, b;
         c->GetBounds(a, b);
         if (!c->isTrigger() && !c->CompareTag("Wall") && !c->CompareTag("Flor") &&
             !c->transform()->IsChildOf(*player->transform()) && a.x < hi.x && b.x > lo.x &&
             a.z < hi.z && b.z > lo.z && b.y > 0.3f && a.y < 1.0f)
-            colliders.push_back(c);
+            colliders.emplace_back(c);
     }
     const Vector3 mid = (lo + hi) * 0.5f;
     const float reach =
@@ -530,11 +534,11 @@ void WalkAtFurniture(int house, bool rifle, const Vector3& cell, const Vector3& 
         w.rt.StepFrames(1);
         const float depth = Vector3::Dot(player->transform()->position() - face, drag);
         walk.deepest = std::max(walk.deepest, depth);
-        const bool shown = std::all_of(drawn.begin(), drawn.end(), [](engine::MeshRenderer* m) {
-            return m->enabled() && m->gameObject()->activeInHierarchy();
+        const bool shown = std::all_of(drawn.begin(), drawn.end(), [](const auto& m) {
+            return m && m->enabled() && m->gameObject()->activeInHierarchy();
         });
-        const bool solid = std::all_of(colliders.begin(), colliders.end(), [](engine::Collider* c) {
-            return c->enabled() && !c->isTrigger() && c->gameObject()->activeInHierarchy();
+        const bool solid = std::all_of(colliders.begin(), colliders.end(), [](const auto& c) {
+            return c && c->enabled() && !c->isTrigger() && c->gameObject()->activeInHierarchy();
         });
         if (shown && solid)
             walk.deepestWhole = std::max(walk.deepestWhole, depth);
