@@ -60,7 +60,7 @@ def layer_bit(name):
 
 WALLS = "#w"
 # Decorations with a solid body and how many cells they reach to each side of their own.
-SOLID_DECOR = {"O": 1, "T": 1, "B": 1, "V": 1, "C": 0, "K": 1, "H": 1}
+SOLID_DECOR = {"O": 1, "T": 1, "B": 1, "V": 1, "C": 0, "K": 1, "H": 1, "G": 0, "L": 0}
 FLOORISH = ".PdzS123456789"
 
 
@@ -509,7 +509,7 @@ class SceneWriter:
                     wall_yaw, wall_dist = self.facing(grid, c, rr)
                     yaw = (wall_yaw + entry.get("yaw", 0)) % 360
                     position = world(c, rr, base)
-                    back = self.backs.get(entry["prefab"])
+                    back = self.backs.get(entry["prefab"], entry.get("back"))
                     if back is not None and wall_dist == 1:
                         # Pushed back until it stands against the wall's face.
                         shift = CELL - WALL_THICK / 2 - 0.02 - back
@@ -518,6 +518,11 @@ class SceneWriter:
                                     r(position[2] - math.cos(a) * shift)]
                     obj = {"prefab": entry["prefab"], "id": self.uid(entry["id"]),
                            "transform": {"position": position, "rotation": [0, yaw, 0]}}
+                    if "solid" in entry:
+                        # A decoration drawn without a body of its own, or with one only for its
+                        # doors, gets one box over what it draws: walkers stop at it.
+                        centre, size = entry["solid"]
+                        obj["components"] = [{"type": "BoxCollider", "fields": {"center": centre, "size": size}}]
                     if entry.get("struck") and self.plan.get("line", "level") == "level":
                         # An uncounted piece the bat player's breaker swings at: its doors and
                         # drawers stand on the breakables' layer, and their flying pieces are

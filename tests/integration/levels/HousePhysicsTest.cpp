@@ -15,6 +15,7 @@
 #include "app/BuildList.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -509,6 +510,120 @@ TEST(HousePhysicsTest, AnOpenDoorLeafLetsAPlayerSlideAlongTheWall) {
     // His controller stands a metre above his feet. The post stands at x = 3.5.
     const Vector3 end = Walk(w, {2.0f, 1.0f, -6.5f}, {1, 0, -3}, 1.5f);
     EXPECT_GT(end.x, 3.6f);
+}
+
+// What is drawn over the point (x, z) of the floor between a walker's knee and chest (a rug
+// lies lower, a picture hangs higher), and the union of its bounds.
+std::vector<engine::MeshRenderer*> DrawnAt(float x, float z, const engine::GameObject& walker,
+                                           Vector3& lo, Vector3& hi) {
+    lo = Vector3(1e9f, 1e9f, 1e9f);
+    hi = -lo;
+    std::vector<engine::MeshRenderer*> found;
+    for (engine::MeshRenderer* m : engine::Object::FindObjectsOfType<engine::MeshRenderer>()) {
+        if (!m->enabled() || m->transform()->IsChildOf(*walker.transform()))
+            continue;
+        const Vector3 a = m->bounds().min(), b = m->bounds().max();
+        if (x < a.x || x > b.x || z < a.z || z > b.z || b.y < 0.3f || a.y > 1.0f)
+            continue;
+        lo = Vector3::Min(lo, a);
+        hi = Vector3::Max(hi, b);
+        found.push_back(m);
+    }
+    return found;
+}
+
+struct FurnitureWalk {
+    float deepest = -1e9f;       // how far past the piece's near face his axis got
+    float deepestWhole = -1e9f;  // the same while the piece stood whole
+};
+
+// The level line's player (the rifle player with `rifle`) walks straight along `drag` for three
+// seconds at what is drawn at `cell` of a house, from two metres off its near face. The piece
+// stands whole while all it draws there is shown and none of the colliders within it has given
+// way.
+void WalkAtFurniture(int house, bool rifle, const Vector3& cell, const Vector3& drag,
+                     FurnitureWalk& walk) {
+    HouseWorld w;
+    w.rt.GetOrAdd<engine::InputSystem>().Use<HoldDrag>();
+    Level* level = w.Open(house);
+    ASSERT_NE(level, nullptr);
+    if (rifle)
+        level->ChangePlayer();
+    HoldDrag::direction = Vector3::zero;
+    w.rt.StepFrames(2);
+    engine::GameObject* player = Player();
+    ASSERT_NE(player, nullptr);
+    Vector3 lo, hi;
+    // Held weakly: broken pieces shrink away and go.
+    std::vector<engine::Ref<engine::MeshRenderer>> drawn;
+    for (engine::MeshRenderer* m : DrawnAt(cell.x, cell.z, *player, lo, hi))
+        drawn.emplace_back(m);
+    ASSERT_FALSE(drawn.empty()) << "nothing stands there";
+    // The colliders that stand within it (not the walls round it, nor the floor).
+    std::vector<engine::Ref<engine::Collider>> colliders;
+    for (engine::Collider* c : engine::Object::FindObjectsOfType<engine::Collider>()) {
+        Vector3 a, b;
+        c->GetBounds(a, b);
+        if (!c->isTrigger() && !c->CompareTag("Wall") && !c->CompareTag("Flor") &&
+            !c->transform()->IsChildOf(*player->transform()) && a.x < hi.x && b.x > lo.x &&
+            a.z < hi.z && b.z > lo.z && b.y > 0.3f && a.y < 1.0f)
+            colliders.emplace_back(c);
+    }
+    const Vector3 mid = (lo + hi) * 0.5f;
+    const float reach =
+        std::fabs(drag.x) * (hi.x - lo.x) * 0.5f + std::fabs(drag.z) * (hi.z - lo.z) * 0.5f;
+    const Vector3 face(mid.x - drag.x * reach, 0.0f, mid.z - drag.z * reach);
+    Place(*player, face - drag * 2.0f);
+    w.rt.StepFrames(10);
+    HoldDrag::direction = drag;
+    for (int frame = 0; frame < 3 * 60; ++frame) {
+        w.rt.StepFrames(1);
+        const float depth = Vector3::Dot(player->transform()->position() - face, drag);
+        walk.deepest = std::max(walk.deepest, depth);
+        const bool shown = std::all_of(drawn.begin(), drawn.end(), [](const auto& m) {
+            return m && m->enabled() && m->gameObject()->activeInHierarchy();
+        });
+        const bool solid = std::all_of(colliders.begin(), colliders.end(), [](const auto& c) {
+            return c && c->enabled() && !c->isTrigger() && c->gameObject()->activeInHierarchy();
+        });
+        if (shown && solid)
+            walk.deepestWhole = std::max(walk.deepestWhole, depth);
+    }
+    HoldDrag::direction = Vector3::zero;
+}
+
+// Each character of the level line walks straight at each kind of furniture standing on a
+// house's floor and keeps pushing: while the piece stands whole it stops him at its face (his
+// body is 0.35 m round). Once a part of it is broken or knocked open, its debris may let him
+// through.
+TEST(HousePhysicsTest, FurnitureStopsTheCharactersWalkingIntoIt) {
+    struct Row {
+        const char* piece;
+        int level;
+        Vector3 cell;  // a point of the floor under the piece
+        Vector3 drag;  // from the free floor toward it
+    };
+    const Row pieces[] = {
+        {"dining table", 1, {12, 0, -4}, {1, 0, 0}},
+        {"dining table from its end", 7, {17, 0, -14}, {-1, 0, 0}},
+        {"sofa", 1, {14, 0, -6}, {0, 0, -1}},
+        {"cupboard from its side", 1, {5, 0, -0.35f}, {1, 0, 0}},
+        {"cupboard from its front", 1, {5, 0, -0.57f}, {0, 0, 1}},
+        {"bed", 3, {1, 0, -10}, {-1, 0, 0}},
+        {"armchair", 3, {19, 0, -10}, {1, 0, 0}},
+        {"wardrobe", 7, {18, 0, -0.5f}, {0, 0, 1}},
+        {"potted plant", 1, {16, 0, -4}, {1, 0, 0}},
+        {"floor lamp", 1, {10, 0, -6}, {0, 0, -1}},
+    };
+    for (const bool rifle : {false, true}) {
+        for (const Row& r : pieces) {
+            SCOPED_TRACE(std::string(rifle ? "rifle player, " : "bat player, ") + r.piece);
+            FurnitureWalk walk;
+            WalkAtFurniture(r.level, rifle, r.cell, r.drag, walk);
+            EXPECT_GT(walk.deepest, -0.6f) << "he never reached the piece";
+            EXPECT_LT(walk.deepestWhole, -0.25f) << "he walked into it";
+        }
+    }
 }
 
 }  // namespace
