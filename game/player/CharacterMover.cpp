@@ -10,6 +10,7 @@
 #include "game/level/Level.h"
 #include "game/level/MissingReference.h"
 #include "game/player/ManagerAnimation.h"
+#include "game/player/MoverDeath.h"
 
 namespace Quillfence::PlayerBehaviour {
 
@@ -59,18 +60,7 @@ void CharacterMover::OnTriggerEnter(engine::Collider& other) {
 }
 
 void CharacterMover::Die(const engine::Vector3& weaponPosition) {
-    // Turning the own collider into a trigger restarts its contacts: the weapon is met again.
-    if (_managerAnimation->IsDie()) {
-        return;
-    }
-    engine::Collider* own = GetComponent<engine::Collider>();
-    if (own == nullptr) {
-        MissingReference::Companion(*this, "Collider", "he can't die");
-        return;
-    }
-    own->SetTrigger(true);
-    _managerAnimation->Die(weaponPosition);
-    GameMeta::Level::CurrentLevel->Loose();
+    MoverDeath::Die(*this, *_managerAnimation, weaponPosition);
 }
 
 }  // namespace Quillfence::PlayerBehaviour

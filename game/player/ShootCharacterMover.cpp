@@ -21,6 +21,7 @@
 #include "game/level/StringExtensions.h"
 #include "game/player/CharacterMoverLogic.h"
 #include "game/player/ManagerAnimation.h"
+#include "game/player/MoverDeath.h"
 
 HS_DEFINE(ShootCharacterMover, "ShootCharacterMover") {
     c.Field("_moverLogic", &ShootCharacterMover::_moverLogic)
@@ -238,16 +239,5 @@ void ShootCharacterMover::OnTriggerExit(engine::Collider& other) {
 }
 
 void ShootCharacterMover::Die(engine::Collider& weapon) {
-    // Turning the own collider into a trigger restarts its contacts: the weapon is met again.
-    if (_managerAnimation->IsDie()) {
-        return;
-    }
-    engine::Collider* own = GetComponent<engine::Collider>();
-    if (own == nullptr) {
-        MissingReference::Companion(*this, "Collider", "he can't die");
-        return;
-    }
-    own->SetTrigger(true);
-    _managerAnimation->Die(weapon.transform()->position());
-    Level::CurrentLevel->Loose();
+    MoverDeath::Die(*this, *_managerAnimation, weapon.transform()->position());
 }
