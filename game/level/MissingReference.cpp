@@ -11,11 +11,12 @@
 namespace {
 
 // Reports the line once per behaviour and missing piece: a check in a tick must not flood the
-// log.
-bool ReportOnce(const engine::Component& owner, std::string_view what, std::string line) {
+// log, nor build its text again on every tick.
+template <class MakeLine>
+bool ReportOnce(const engine::Component& owner, std::string_view what, MakeLine makeLine) {
     static std::set<std::pair<uint64_t, std::string>> reported;
     if (reported.emplace(owner.instanceId(), std::string(what)).second)
-        engine::Log::Error(line);
+        engine::Log::Error(makeLine());
     return false;
 }
 
@@ -33,13 +34,14 @@ std::string Then(std::string_view consequence) {
 
 bool MissingReference::Field(const engine::Component& owner, std::string_view field,
                              std::string_view consequence) {
-    return ReportOnce(owner, field,
-                      Place(owner) + std::string(field) + " is not set" + Then(consequence));
+    return ReportOnce(owner, field, [&] {
+        return Place(owner) + std::string(field) + " is not set" + Then(consequence);
+    });
 }
 
 bool MissingReference::Companion(const engine::Component& owner, std::string_view type,
                                  std::string_view consequence) {
-    return ReportOnce(
-        owner, type,
-        Place(owner) + "no " + std::string(type) + " on its object" + Then(consequence));
+    return ReportOnce(owner, type, [&] {
+        return Place(owner) + "no " + std::string(type) + " on its object" + Then(consequence);
+    });
 }
