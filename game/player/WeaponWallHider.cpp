@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
 #include "engine/physics/Physics.h"
+#include "game/level/MissingReference.h"
 
 HS_DEFINE(WeaponWallHider, "WeaponWallHider") {
     c.Field("_wielder", &WeaponWallHider::_wielder)
@@ -12,7 +13,8 @@ HS_DEFINE(WeaponWallHider, "WeaponWallHider") {
 }
 
 void WeaponWallHider::LateUpdate() {
-    if (!_wielder || !_renderer) {
+    if (!MissingReference::Check(*this, _wielder, "_wielder") ||
+        !MissingReference::Check(*this, _renderer, "_renderer")) {
         return;
     }
     const engine::Vector3 axis = _wielder->position();
