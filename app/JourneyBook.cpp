@@ -247,6 +247,53 @@ std::vector<Step> SmashTheCupboard(int index) {
              60 * kSecond}};
 }
 
+// The glass lamp of house 5 stands in front of a chair: the strikes the player aims at the
+// chair smash the lamp on their way, and its room lets go of it.
+std::optional<Vector3> LampFront() {
+    const engine::GameObject* lamp = screen::ActiveNamed("Lamp");
+    const engine::GameObject* chair = screen::ActiveNamed("Chair");
+    if (lamp == nullptr || chair == nullptr)
+        return std::nullopt;
+    const Vector3 at = lamp->transform()->position();
+    Vector3 away = at - chair->transform()->position();
+    away.y = 0.0f;
+    return at + away.normalized() * 0.7f;
+}
+
+// Every piece of the lamp has flown off its stand.
+bool LampSmashed() {
+    const engine::GameObject* lamp = engine::GameObject::Find("Lamp");
+    return lamp != nullptr && lamp->transform()->childCount() == 0;
+}
+
+std::optional<Vector3> BatPickupAt() {
+    const engine::GameObject* pickup = screen::ActiveNamed("Bat pickup");
+    return pickup != nullptr ? std::optional<Vector3>(pickup->transform()->position())
+                             : std::nullopt;
+}
+
+// With the bat the strike reaches the chair from in front of the lamp.
+std::vector<Step> SmashTheLamp(int index) {
+    auto memory = std::make_shared<Memory>();
+    return {Playing(memory, index),
+            {"the bat is picked up",
+             Action::Walk,
+             {},
+             BatPickupAt,
+             [] { return engine::GameObject::Find("Bat pickup") == nullptr; },
+             60 * kSecond},
+            {"at the lamp",
+             Action::Walk,
+             {},
+             LampFront,
+             [] {
+                 const std::optional<float> d = FloorDistanceToPlayer(LampFront());
+                 return d && *d < 0.4f;
+             },
+             60 * kSecond},
+            {"the lamp is smashed", Action::Idle, {}, {}, LampSmashed, 30 * kSecond}};
+}
+
 std::vector<Step> Skip(int index) {
     auto memory = std::make_shared<Memory>();
     return {Playing(memory, index),
@@ -491,6 +538,10 @@ const std::vector<Recipe>& Recipes() {
          RifleCaught},
         {{"cupboard", 1, "walks up to the cupboard of house 1 and stays until it is smashed"},
          SmashTheCupboard},
+        {{"lamp", 5,
+          "picks up the bat on house 5, strikes at the chair behind the glass lamp until the lamp "
+          "is smashed"},
+         SmashTheLamp},
         {{"skip", 1, "skips house 1 with a rewarded ad"}, Skip},
         {{"booster-in-play", 1, "opens the booster's offer during play and declines it"},
          BoosterInPlay},

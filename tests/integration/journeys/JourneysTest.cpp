@@ -23,8 +23,10 @@
 #include "engine/storage/PlayerStore.h"
 #include "engine/storage/ScopedPlayerStore.h"
 #include "engine/ui/Text.h"
+#include "game/destruction/Breakable.h"
 #include "game/level/Initializator.h"
 #include "game/level/Level.h"
+#include "game/neighbour/RoomContent.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/services/AdsTimer.h"
 #include "tests/kit/ShippedContent.h"
@@ -175,6 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_NE(Named("Frame"), nullptr);
                  EXPECT_EQ(engine::GameObject::Find("Door adapter"), nullptr);
                  EXPECT_EQ(engine::GameObject::Find("Body adapter"), nullptr);
+                 EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
+        // The lamp's pieces lie on the floor and its room no longer switches it: the room
+        // dropped it from its furniture the moment it was smashed.
+        Case{"lamp",
+             {},
+             [](const World&) {
+                 EXPECT_EQ(CurrentIndex(), 5);
+                 const engine::GameObject* lamp = engine::GameObject::Find("Lamp");
+                 ASSERT_NE(lamp, nullptr);
+                 EXPECT_EQ(lamp->transform()->childCount(), 0);
+                 const auto* breakable = lamp->GetComponent<Quillfence::Environment::Breakable>();
+                 for (const RoomContent* room : engine::Object::FindObjectsOfType<RoomContent>())
+                     for (const auto& item : room->Content())
+                         EXPECT_NE(item.get(), breakable) << room->gameObject()->name();
                  EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
              }},
         // Declined, the offer gives the bar back and play goes on.
