@@ -528,6 +528,7 @@ class SceneWriter:
                         # drawers stand on the breakables' layer, and their flying pieces are
                         # what the camera's volume shrinks away.
                         obj["overrides"] = [{"target": t, "layer": BREAKABLE} for t in entry["struck"]]
+                        self.debris_sweep(obj, yaw)
                     if storey == 0 and ("room" in entry or "roomMultiply" in entry):
                         self.room_items.append((c, rr, obj["id"], entry))
                     if entry["counted"]:
@@ -541,6 +542,17 @@ class SceneWriter:
             self.fail("%d counted pieces, expected %d to %d" % (self.counted, low, high))
         self.objects.append(furniture)
         self.objects.append(decor)
+
+    def debris_sweep(self, obj, yaw):
+        """The floor before a struck piece that stands against a wall along x: its fallen doors
+        and drawers slide off along the wall, out of the way of the ones still to fall and of
+        the player walking up to it."""
+        if yaw % 180 != 0:
+            return
+        obj.setdefault("children", []).append({
+            "id": self.uid("sweep"), "name": "Debris sweep", "transform": {"position": [0, 0, 0.9]},
+            "components": [{"type": "BoxCollider", "fields": {
+                "isTrigger": True, "center": [0, 0.4, 0], "size": [1.6, 0.8, 1.2]}}, {"type": "Outer"}]})
 
     def find(self, chars, storeys=(0, 1)):
         out = []

@@ -278,6 +278,30 @@ TEST(HouseSystemsTest, BatPlayerSwingsAtTheCupboardAndTheCameraSweepsUpItsPieces
     EXPECT_TRUE(w.rt.StepUntil([&] { return loose() < before; }, 60));
 }
 
+// A door that falls on the floor before a cupboard slides off along the wall, out of the way
+// of the pieces still to fall and of the player walking up to it.
+TEST(HouseSystemsTest, FallenCupboardPiecesSlideOffAlongTheWall) {
+    for (const int index : {1, 6, 10}) {
+        SCOPED_TRACE("house " + std::to_string(index));
+        HouseWorld w;
+        ASSERT_NE(w.Open(index), nullptr);
+        engine::GameObject* sweep = Named("Debris sweep");
+        ASSERT_NE(sweep, nullptr);
+        Vector3 lo, hi;
+        sweep->GetComponent<engine::Collider>()->GetBounds(lo, hi);
+        const Vector3 centre = (lo + hi) * 0.5f;
+        engine::GameObject* door = Named("door 1");
+        ASSERT_NE(door, nullptr);
+        door->transform()->SetParent(nullptr, true);
+        door->transform()->SetPosition(centre);
+        door->GetComponent<engine::Rigidbody>()->SetKinematic(false);
+        ASSERT_TRUE(w.rt.StepUntil([&] { return door->transform()->position().x < lo.x; }, 60 * 4))
+            << "the door lies where it fell";
+        const float z = door->transform()->position().z;
+        EXPECT_TRUE(z > lo.z && z < hi.z) << "it slid away from the wall, to z " << z;
+    }
+}
+
 // The joystick player plays the farmhouse for a while (or to the win) and then wins it.
 TEST(HouseSystemsTest, EntityHouseSwitchesRoomsStrikesOnlyInAttacksAndEndsOnACloseShot) {
     HouseWorld w;
