@@ -1,10 +1,11 @@
 // What the shipped houses put in front of a player beyond the smashing itself, each seen from
 // the outside while the houses are played: the idle hint pulses and goes out on a hit, broken
 // furniture leaves embers and dead screens and its pieces fly away from the player, the bat
-// player swings at the cupboard and the camera shrinks its flying pieces away, the first house
-// ends on a shot of the whole house, and on the entity line the rooms switch their furniture,
-// the strike exists only while an attack plays, the neighbour shows what he is up to, his mesh
-// follows the broken furniture and the game ends on a close shot of the player.
+// player swings at the cupboard and the camera shrinks its flying pieces away, its fallen
+// pieces slide off along the wall, the first house ends on a shot of the whole house, and on the
+// entity line the rooms switch their furniture, the strike exists only while an attack plays, the
+// neighbour shows what he is up to, his mesh follows the broken furniture and the game ends on a
+// close shot of the player.
 #include <gtest/gtest.h>
 
 #include <limits>
