@@ -9,6 +9,7 @@
 #include "game/level/GameLayers.h"
 #include "game/level/Level.h"
 #include "game/level/MissingReference.h"
+#include "game/level/Vector3Extension.h"
 #include "game/player/ManagerAnimation.h"
 #include "game/player/MoverDeath.h"
 
@@ -48,8 +49,8 @@ void CharacterMover::OnCollisionStay(const engine::Collision& collision) {
         return;
     }
     engine::Log::Info(other->name());
-    engine::Vector3 away = other->transform()->position() - transform()->position();
-    away.y = 0.0f;
+    const engine::Vector3 away =
+        Vector3Extension::ExcludeY(other->transform()->position() - transform()->position());
     body->SetVelocity(away.normalized() * _pushStrength);
 }
 

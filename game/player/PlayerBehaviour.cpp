@@ -12,6 +12,7 @@
 #include "game/level/GameEvent.h"
 #include "game/level/GameLayers.h"
 #include "game/level/Level.h"
+#include "game/level/Vector3Extension.h"
 #include "game/player/PlayerInput.h"
 #include "game/services/AnalyticsEventsHandler.h"
 
@@ -178,8 +179,7 @@ void PlayerBehaviour::HideIn() {
 
     engine::Transform& self = *transform();
     const engine::Transform& place = *hideable->transform();
-    engine::Vector3 facing = place.position() - self.position();
-    facing.y = 0.0f;
+    const engine::Vector3 facing = Vector3Extension::ExcludeY(place.position() - self.position());
     if (facing != engine::Vector3::zero) {
         self.SetRotation(engine::Quaternion::LookRotation(facing));
     }
