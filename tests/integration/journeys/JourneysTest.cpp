@@ -275,6 +275,15 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(CurrentIndex(), 4);
                  EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
              }},
+        // The tester's ad controls leave the bat player on a fresh start of the same house, the
+        // gate still open: the restart did not pass it.
+        Case{"cheat-ads", [] { engine::Application::SetDebugBuild(true); },
+             [](const World&) {
+                 CheckRetried(1);
+                 EXPECT_NE(Named("Player"), nullptr);
+                 EXPECT_EQ(Named("Shoot Player"), nullptr);
+                 EXPECT_TRUE(AdsTimer::Finished);
+             }},
         Case{"resume",
              [] {
                  PlayerStore::SetInt("LevelSave", 4);
