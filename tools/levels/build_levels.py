@@ -746,9 +746,9 @@ class SceneWriter:
                 "_onBreakableDestroyed": {"asset": "events/OnBreakableDestroyed.json"}}}]})
         self.objects.insert(2, {
             "id": "pooler", "name": "ObjectPooler",
+            # The counted pieces bring their reward labels to the pool themselves.
             "components": [{"type": "ObjectPooler", "fields": {"Pools": [
-                {"Tag": "Reward", "Template": {"asset": "prefabs/ui/RewardLabel.json"}, "Size": 10}] + ([
-                {"Tag": "Bullet", "Template": {"asset": "prefabs/entity/Bullet.json"}, "Size": 6}] if entity else [])}}]})
+                {"Tag": "Bullet", "Template": {"asset": "prefabs/entity/Bullet.json"}, "Size": 6}] if entity else []}}]})
         self.objects.append(self.entity_wiring() if entity else {
             "id": "listeners", "name": "Level Wiring",
             "components": [
@@ -1299,7 +1299,8 @@ def furniture_prefab(name, spec, seed):
                 {"type": "EntityStats", "fields": {"_maxHealth": spec["health"]}},
                 {"type": "BreakableObject", "fields": {
                     "_standartModel": {"ref": "intact"}, "_cuttedModel": {"ref": "cut"},
-                    "_rewardPerHit": spec["reward"], "_audioType": spec["sound"]}},
+                    "_rewardPerHit": spec["reward"], "_audioType": spec["sound"],
+                    "_rewardLabel": {"asset": "prefabs/ui/RewardLabel.json"}}},
                 {"type": "AudioSource", "fields": {"_playOnAwake": False}},
                 {"type": "MyOutline", "fields": {"outlineColor": "#ffffff", "outlineWidth": 3}}],
             "children": [
