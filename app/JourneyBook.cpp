@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "app/ScreenObjects.h"
@@ -16,6 +17,7 @@
 #include "game/neighbour/EnemyMoverLogic.h"
 #include "game/neighbour/NeighborPrototypeBehaviour.h"
 #include "game/player/PlayerBehaviour.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AdsTimer.h"
 
 using engine::Vector3;
@@ -511,6 +513,86 @@ std::vector<Step> CheatToHouse(int index) {
              20 * kSecond}};
 }
 
+// `done` holds and no ad covered the game on the way there.
+std::function<bool()> WithoutAnAd(std::function<bool()> done) {
+    return [adShown = std::make_shared<bool>(false), done = std::move(done)] {
+        *adShown = *adShown || AdsManager::AdCoversGame();
+        return !*adShown && done();
+    };
+}
+
+bool TheBatPlayerPlays() {
+    return Active("Player") && !Active("Shoot Player");
+}
+
+// The cheat panel's ad controls, as a tester tries them on house 1: the ad clock opens the
+// interstitial gate, each ad can be shown at once and leaves the house as it was, the rifle can be
+// made free of ads, and the house started over without passing the gate.
+std::vector<Step> CheatAds(int index) {
+    auto memory = std::make_shared<Memory>();
+    auto gateOpened = [](std::string what) {
+        return Step{
+            std::move(what), Action::Tap, "CheatAdClock", {}, [] { return AdsTimer::Finished; },
+            5 * kSecond};
+    };
+    auto sameHouse = [memory] { return Current() != nullptr && Current() == memory->level.get(); };
+    return {Playing(memory, index),
+            gateOpened("the ad clock opens the interstitial gate"),
+            {"the interstitial covers the game",
+             Action::Tap,
+             "CheatInterstitial",
+             {},
+             [] { return AdsManager::AdCoversGame(); },
+             10 * kSecond},
+            {"closed, the interstitial leaves the house playing and the gate shut",
+             Action::Idle,
+             {},
+             {},
+             [sameHouse] {
+                 return !AdsManager::AdCoversGame() && sameHouse() && !AdsTimer::Finished &&
+                        engine::Time::timeScale() > 0.0f;
+             },
+             30 * kSecond},
+            {"the rewarded ad covers the game",
+             Action::Tap,
+             "CheatRewarded",
+             {},
+             [] { return AdsManager::AdCoversGame(); },
+             30 * kSecond},
+            {"closed, the rewarded ad has granted nothing",
+             Action::Idle,
+             {},
+             {},
+             [sameHouse] {
+                 return !AdsManager::AdCoversGame() && sameHouse() && TheBatPlayerPlays() &&
+                        engine::Time::timeScale() > 0.0f;
+             },
+             30 * kSecond},
+            {"the rifle is made free",
+             Action::Tap,
+             "CheatFreeBooster",
+             {},
+             [] { return AdsManager::instance && AdsManager::instance->IsBoosterFree(); },
+             5 * kSecond},
+            OpenOffer(),
+            {"the free rifle comes without an ad",
+             Action::Tap,
+             "StartShooterMode",
+             {},
+             WithoutAnAd([] { return Active("Shoot Player") && !Active("Player"); }),
+             10 * kSecond},
+            gateOpened("the ad clock opens the gate again"),
+            {"the restart plays the house again without an interstitial",
+             Action::Tap,
+             "CheatRestart",
+             {},
+             WithoutAnAd([memory] {
+                 return Current() != nullptr && Current() != memory->level.get() &&
+                        AdsTimer::Finished;
+             }),
+             20 * kSecond}};
+}
+
 std::vector<Step> Resume() {
     return {{"a house is played",
              Action::Idle,
@@ -569,6 +651,10 @@ const std::vector<Recipe>& Recipes() {
          RestartAgain},
         {{"cheat", 1, "types house 4 into the debug build's cheat panel on house 1 and presses GO"},
          CheatToHouse},
+        {{"cheat-ads", 1,
+          "opens the interstitial gate from the debug build's cheat panel on house 1, shows "
+          "each ad, takes the rifle made free and starts the house over without an ad"},
+         CheatAds},
         {{"resume", 0, "starts the game and waits for the house it resumes at"},
          [](int) { return Resume(); }},
     };

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # How much of the game code a player reaches on the shipped houses. Builds the game with
 # coverage counters (build/coverage), plays the real executable on the real scenes (the bot over
-# the whole build list, a second start that resumes, and the player journeys of the journey
-# book), then prints line and function coverage of game/ per folder, the game classes never
-# reached and the operations never called.
+# the whole build list, a second start that resumes, the bot as a newcomer, the bench, and the
+# player journeys of the journey book), then prints line and function coverage of game/ per
+# folder, the game classes never reached and the operations never called.
 # Usage: tools/coverage.sh [journey...]   (default: every journey)
 # JOBS sets the build's job count and how many journeys play at once.
 set -euo pipefail
@@ -62,6 +62,19 @@ python3 tools/coverage_report.py --summary "$build/bot.json"
 
 # The journeys, each from a fresh install, a few at a time.
 play resume bot --journey resume || failed=1
+# The bot as a newcomer, who plays by what the screen shows (the neighbour's drawn sight zone),
+# on a house of each line.
+mkdir -p "$work/newcomer"
+play newcomer newcomer --autoplay --newcomer --scene 4 --levels 2 || failed=1
+# The bench over the first house: it plays it headless and in a window, in a store of its own.
+if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --bench --levels 1 \
+    >"$work/bench.out" 2>"$work/bench.err"; then
+  echo "played bench"
+else
+  echo "FAILED bench:"
+  grep -E '^(error|warning):' "$work/bench.err" | tail -n 5 | sed 's/^/    /'
+  failed=1
+fi
 for j in "${journeys[@]}"; do
   case "$j" in resume | *-tapping-the-ad) continue ;; esac
   mkdir -p "$work/$j"

@@ -19,10 +19,13 @@ HS_DEFINE(BreakableObject, "BreakableObject") {
         .Field("_cuttedModel", &BreakableObject::_cuttedModel)
         .Field("_ignoreRecorded", &BreakableObject::_ignoreRecorded)
         .Field("_rewardPerHit", &BreakableObject::_rewardPerHit)
-        .Field("_audioType", &BreakableObject::_audioType);
+        .Field("_audioType", &BreakableObject::_audioType)
+        .Field("_rewardLabel", &BreakableObject::_rewardLabel);
 }
 
 namespace {
+constexpr const char* kRewardTag = "Reward";
+
 // Truncation toward zero, saturating instead of overflowing (NaN counts as 0).
 int32_t TruncatedDamage(float damage) {
     if (std::isnan(damage)) {
@@ -45,6 +48,13 @@ void BreakableObject::Start() {
     if (_audioSource) {
         _audioSource->SetClip(clip);
     }
+    // The pool of labels grows with the furniture that shows them, so that it is there wherever
+    // counted pieces stand and no scene has to list it.
+    ObjectPooler* pooler = ObjectPooler::Instance.get();
+    if (_rewardLabel && pooler != nullptr &&
+        pooler->GetPooledObjectsCount(kRewardTag) < kRewardLabels) {
+        pooler->AddPoolForced(kRewardTag, _rewardLabel.get(), 1);
+    }
 }
 
 void BreakableObject::HandleDamageTaken(EntityStats* stats) {
@@ -55,7 +65,7 @@ void BreakableObject::HandleDamageTaken(EntityStats* stats) {
     // The label and the score are decoration around the hit: a scene without a pooler or a
     // level still lets the object break.
     if (ObjectPooler* pooler = ObjectPooler::Instance.get()) {
-        engine::GameObject* label = pooler->SpawnObjectFromPool("Reward", transform()->position(),
+        engine::GameObject* label = pooler->SpawnObjectFromPool(kRewardTag, transform()->position(),
                                                                 engine::Quaternion::identity);
         if (label != nullptr) {
             if (RewardView* view = label->GetComponentInChildren<RewardView>()) {

@@ -14,6 +14,10 @@
 class BreakableObject : public EntityBehaviour {
     HS_OBJECT(BreakableObject, EntityBehaviour)
 
+    // Copies of the reward label the pieces of a level bring to its pool at most: a label rises
+    // for under a second, and more hits than this within one do not come.
+    static constexpr int32_t kRewardLabels = 10;
+
     // Every accepted hit, with its damage truncated toward zero.
     engine::CallbackList<int32_t> OnDamageTaken;
     // At death, with this object.
@@ -34,5 +38,7 @@ private:
     bool _ignoreRecorded = false;
     int32_t _rewardPerHit = 1;
     AudioBreakType _audioType = AudioBreakType::Wood;
+    // The floating label a hit shows; the piece brings it to the level's "Reward" pool.
+    engine::Ref<engine::GameObject> _rewardLabel;
     engine::Ref<engine::AudioSource> _audioSource;
 };

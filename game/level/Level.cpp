@@ -100,6 +100,7 @@ SoundList* Level::GetSoundList() const {
 
 void Level::Awake() {
     _levelTimer = MyTimer(std::numeric_limits<float>::infinity(), 0.0f, true);
+    _serializator = std::make_unique<Serializator>();
     CurrentLevel = this;
     // Added first, so the lose jingle always runs before the other game-over subscribers.
     GameOverEvent.Add([this](engine::Transform*) {
@@ -116,7 +117,7 @@ void Level::Awake() {
 }
 
 void Level::Start() {
-    engine::PlayerStore::SetInt("LevelSave", _sceneIndex);
+    _serializator->SetLastLevelIndex(_sceneIndex);
     engine::PlayerStore::Checkpoint();
     // Content that forgets the jingle wiring gets a silent level, not a crash.
     if (!_levelAudio || !_levelSoundList) {
@@ -182,7 +183,7 @@ void Level::Win() {
     }
     LevelCount = engine::PlayerStore::GetInt("LevelCount") + 1;
     engine::PlayerStore::SetInt("LevelCount", LevelCount);
-    engine::PlayerStore::SetInt("LevelSave", NextSceneIndex());
+    _serializator->SetLastLevelIndex(NextSceneIndex());
     engine::PlayerStore::Checkpoint();
 
     WinEvent.Invoke();

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 #include "game/level/MyTimer.h"
+#include "game/level/Serializator.h"
 
 class SoundList;
 class UI;
@@ -145,6 +146,8 @@ private:
     engine::Ref<SoundList> _levelSoundList;
     engine::Ref<engine::AudioSource> _levelAudio;
     std::unique_ptr<AudioController> _audioController;
+    // Where the next boot resumes.
+    std::unique_ptr<Serializator> _serializator;
     bool _heroIsNoised = false;
     bool _heroIsWin = false;
     bool _heroIsLose = false;

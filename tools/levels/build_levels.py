@@ -758,9 +758,9 @@ class SceneWriter:
                 "_onBreakableDestroyed": {"asset": "events/OnBreakableDestroyed.json"}}}]})
         self.objects.insert(2, {
             "id": "pooler", "name": "ObjectPooler",
+            # The counted pieces bring their reward labels to the pool themselves.
             "components": [{"type": "ObjectPooler", "fields": {"Pools": [
-                {"Tag": "Reward", "Template": {"asset": "prefabs/ui/RewardLabel.json"}, "Size": 10}] + ([
-                {"Tag": "Bullet", "Template": {"asset": "prefabs/entity/Bullet.json"}, "Size": 6}] if entity else [])}}]})
+                {"Tag": "Bullet", "Template": {"asset": "prefabs/entity/Bullet.json"}, "Size": 6}] if entity else []}}]})
         self.objects.append(self.entity_wiring() if entity else {
             "id": "listeners", "name": "Level Wiring",
             "components": [
@@ -803,7 +803,8 @@ class SceneWriter:
                 {"prefab": "prefabs/level/FinalScreen.json", "id": "final"},
                 {"prefab": "prefabs/level/LoadImage.json", "id": "loadImage"}]})
         # The cheat panel is a canvas of its own; it switches itself off outside debug builds.
-        self.objects.append({"prefab": "prefabs/ui/CheatPanel.json", "id": "cheat"})
+        self.objects.append({"prefab": "prefabs/ui/CheatPanel.json", "id": "cheat",
+                             "overrides": self.cheat_ad_buttons()})
         # The entity line offers no rifle, so no rewarded ad there grants anything to announce.
         ads = {"_onRewardedLoaded": {"asset": "prefabs/ui/events/RewardedLoaded.json"}}
         if not entity:
@@ -823,12 +824,35 @@ class SceneWriter:
             timer.append({"type": "GameEventListener", "fields": {
                 "Event": {"asset": "prefabs/ui/events/RewardedGranted.json"},
                 "Response": [{"target": {"ref": "timer", "component": "AdsTimer"}, "method": "Reset"}]}})
+        # The cheat panel's ad clock: the timer that survives the scene loads hears it.
+        timer.append({"type": "GameEventListener", "fields": {
+            "Event": {"asset": "prefabs/ui/events/AdClockForward.json"},
+            "Response": [{"target": {"ref": "timer", "component": "AdsTimer"}, "method": "Tick",
+                          "argument": 30.0}]}})
         self.objects.append({"id": "timer", "name": "AdsTimer", "tag": "Timer", "components": timer})
         self.objects.append({"id": "events", "name": "EventSystem",
                              "components": [{"type": "EventSystem"}]})
         self.objects.append({"id": "resources", "name": "ResourceManager",
                              "components": [{"type": "ResourceManager", "fields": {
                                  "Resources": {"asset": "data/ResourceData.json"}}}]})
+
+    def cheat_ad_buttons(self):
+        """The testers' ad controls of the cheat panel: an interstitial or a rewarded ad shown at
+        once (neither leaves the house nor grants anything), the rifle made free of ads, and the
+        house started over without the interstitial gate. The ad clock adds 30 s of play to the
+        interstitial gate's count through a channel, which the timer kept from the first house
+        hears."""
+        def click(id, ref, component, method, argument=None):
+            call = {"target": {"ref": ref, "component": component}, "method": method}
+            if argument is not None:
+                call["argument"] = argument
+            return {"target": id, "component": "Button", "fields": {"_onClick": [call]}}
+        return [click("interstitial", "services", "AdsManager", "ShowInterstitial"),
+                click("rewarded", "services", "AdsManager", "ShowRewarded"),
+                click("free", "services", "AdsManager", "SetIsBoosterFree", True),
+                click("adClock", "cheat/adClock", "GameEventInvoker", "InvokeEvent",
+                      {"asset": "prefabs/ui/events/AdClockForward.json"}),
+                click("restart", "environment", "Level", "RetryWithoutAds")]
 
     def overview(self):
         """At the end of the game the view cuts to a fixed perspective shot of the whole house,
@@ -1287,7 +1311,8 @@ def furniture_prefab(name, spec, seed):
                 {"type": "EntityStats", "fields": {"_maxHealth": spec["health"]}},
                 {"type": "BreakableObject", "fields": {
                     "_standartModel": {"ref": "intact"}, "_cuttedModel": {"ref": "cut"},
-                    "_rewardPerHit": spec["reward"], "_audioType": spec["sound"]}},
+                    "_rewardPerHit": spec["reward"], "_audioType": spec["sound"],
+                    "_rewardLabel": {"asset": "prefabs/ui/RewardLabel.json"}}},
                 {"type": "AudioSource", "fields": {"_playOnAwake": False}},
                 {"type": "MyOutline", "fields": {"outlineColor": "#ffffff", "outlineWidth": 3}}],
             "children": [

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/TextMesh.h"
+#include "game/level/ObjectPooler.h"
+#include "game/ui/RewardView.h"
 
 #include "tests/game/destruction/BreakableScene.h"
 
@@ -10,6 +13,8 @@ using hs_test::AddBreakable;
 using hs_test::BreakableSpec;
 using hs_test::Hit;
 using hs_test::LevelWorld;
+using hs_test::RefTo;
+using hs_test::SetField;
 
 namespace {
 
@@ -100,6 +105,51 @@ TEST(BreakableObjectTest, EveryHitSpawnsARewardLabelAtTheObject) {
         const engine::GameObject* label = pool->GetChild(i)->gameObject();
         EXPECT_TRUE(label->activeSelf());
         EXPECT_EQ(label->transform()->position(), engine::Vector3(4, 0, 2));
+    }
+}
+
+// The pieces bring their reward label to the level's pool, up to ten copies, whether or not the
+// scene lists a "Reward" pool itself; a hit on any piece then shows its reward.
+TEST(BreakableObjectTest, PiecesBringTheirRewardLabelsToThePool) {
+    struct Row {
+        bool listedPool;
+        int pieces;
+        int copies;
+    };
+    for (const Row row : {Row{false, 4, 4}, Row{false, 12, 10}, Row{true, 2, 5}}) {
+        SCOPED_TRACE(std::to_string(row.pieces) + (row.listedPool ? " pieces, listed" : " pieces"));
+        LevelWorld world;
+        std::vector<engine::Ref<BreakableObject>> made;
+        world.extraContent = [&](int index, engine::Scene& scene) {
+            if (index == 0) {
+                return;
+            }
+            ObjectPooler* pooler = nullptr;
+            for (engine::GameObject* root : scene.GetRootGameObjects()) {
+                if (root->name() == "Services") {
+                    pooler = root->GetComponent<ObjectPooler>();
+                }
+            }
+            ASSERT_NE(pooler, nullptr);
+            engine::GameObject* label = pooler->Pools.front().Template.get();
+            if (!row.listedPool) {
+                pooler->Pools.clear();
+            }
+            for (int i = 0; i < row.pieces; ++i) {
+                BreakableObject* piece = AddBreakable(scene, Spec(5, 7));
+                SetField(piece, "_rewardLabel", RefTo(label));
+                made.emplace_back(piece);
+            }
+        };
+        world.Open(1);
+        ObjectPooler* pooler = world.Current().pooler;
+        ASSERT_NE(pooler, nullptr);
+        EXPECT_EQ(pooler->GetPooledObjectsCount("Reward"), row.copies);
+        EXPECT_EQ(pooler->transform()->childCount(), row.copies);
+        Hit(made.back().get(), 1);
+        const auto* view = engine::Object::FindObjectOfType<RewardView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetComponent<engine::TextMesh>()->text(), "7");
     }
 }
 

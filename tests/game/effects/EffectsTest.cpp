@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -12,8 +15,12 @@
 #include "engine/core/Registration.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -321,6 +328,42 @@ TEST_F(Effects, LayerTestSortsItsRendererOnlyWhenNamed) {
         EXPECT_EQ(renderer->sortingLayerName(), *name ? name : "Default");
         EXPECT_EQ(renderer->sortingOrder(), *name ? 7 : 0);
     }
+}
+
+// The hiding place's floor mat draws before the blended things lying across it, even those whose
+// middle is farther from the camera: the neighbour's sight beam over the mat is not dimmed by it.
+TEST_F(Effects, TheHidingMatDrawsUnderABeamLyingAcrossIt) {
+    engine::AssetDatabase::SetDefaultRoot(std::filesystem::path(HS_SOURCE_DIR) / "assets");
+    auto& render = rt.GetOrAdd<engine::RenderSystem>();
+    render.UseHeadless(540, 960);
+    engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform()->SetPosition({0, 8, -6});
+    eye->transform()->LookAt(engine::Vector3(0, 0, 0));
+    eye->AddComponent<engine::Camera>();
+    engine::GameObject* zone = engine::Object::Instantiate(
+        engine::AssetDatabase::Current().LoadPrefab("prefabs/level/InvisibleZone.json"));
+    const engine::Renderer* mat =
+        zone->transform()->Find("Mat")->GetComponent<engine::MeshRenderer>();
+    // A long flat beam on the floor, from over the mat to well beyond it.
+    auto sight = std::make_unique<engine::Material>("Transparent");
+    std::unique_ptr<engine::Mesh> box = engine::PrimitiveMesh::Box();
+    engine::GameObject* beam = engine::GameObject::Create("Beam");
+    beam->transform()->SetPosition({0, 0.55f, 3});
+    beam->transform()->SetLocalScale({1, 0.01f, 7});
+    beam->AddComponent<engine::MeshFilter>()->SetSharedMesh(box.get());
+    beam->AddComponent<engine::MeshRenderer>()->SetSharedMaterials({sight.get()});
+    rt.Step(kDt);
+    const auto& passes = render.lastFrame().cameras;
+    ASSERT_EQ(passes.size(), 1u);
+    std::vector<const engine::Material*> order;
+    for (const engine::BlendedDraw& draw : passes.front().blended)
+        order.push_back(draw.particles ? nullptr : draw.mesh.material);
+    const auto matAt = std::find(order.begin(), order.end(), mat->sharedMaterials().front().get());
+    const auto beamAt = std::find(order.begin(), order.end(), sight.get());
+    ASSERT_NE(matAt, order.end());
+    ASSERT_NE(beamAt, order.end());
+    EXPECT_LT(matAt - order.begin(), beamAt - order.begin());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/sdk/AdSettings.h"
 #include "engine/sdk/EventJournal.h"
 #include "engine/sdk/SdkServices.h"
@@ -168,13 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_FALSE(AdsTimer::Finished);
              }},
         // Every door and drawer broken, the cupboard announces it once: the colliders that took
-        // the blows go, the frame stays, and the house plays on.
+        // the blows go, the frame stays without its outline, and the house plays on.
         Case{"cupboard",
              {},
              [](const World&) {
                  EXPECT_EQ(CurrentIndex(), 1);
-                 EXPECT_NE(Named("Cupboard"), nullptr);
-                 EXPECT_NE(Named("Frame"), nullptr);
+                 ASSERT_NE(Named("Cupboard"), nullptr);
+                 const engine::Transform* frame = Named("Cupboard")->transform()->Find("Frame");
+                 ASSERT_NE(frame, nullptr);
+                 EXPECT_EQ(frame->GetComponent<engine::MeshRenderer>()->sharedMaterials().size(),
+                           1u);
                  EXPECT_EQ(engine::GameObject::Find("Door adapter"), nullptr);
                  EXPECT_EQ(engine::GameObject::Find("Body adapter"), nullptr);
                  EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
@@ -291,6 +295,15 @@ INSTANTIATE_TEST_SUITE_P(
              [](const World&) {
                  EXPECT_EQ(CurrentIndex(), 4);
                  EXPECT_FALSE(Level::CurrentLevel->IsGameEnded());
+             }},
+        // The tester's ad controls leave the bat player on a fresh start of the same house, the
+        // gate still open: the restart did not pass it.
+        Case{"cheat-ads", [] { engine::Application::SetDebugBuild(true); },
+             [](const World&) {
+                 CheckRetried(1);
+                 EXPECT_NE(Named("Player"), nullptr);
+                 EXPECT_EQ(Named("Shoot Player"), nullptr);
+                 EXPECT_TRUE(AdsTimer::Finished);
              }},
         Case{"resume",
              [] {
