@@ -27,6 +27,8 @@ constexpr int kMaxVertsPerPoly = 6;
 constexpr unsigned short kWalkFlag = 1;
 // Largest voxel grid side: beyond this a bake would take seconds and hundreds of megabytes.
 constexpr int kMaxGridSide = 4096;
+// Tile numbers take 14 of the 22 bits that a polygon reference shares with its polygon number.
+constexpr int kMaxTiles = 1 << 14;
 constexpr int kRandomAttempts = 16;
 
 template <class T, void (*Free)(T*)>
@@ -221,10 +223,15 @@ std::unique_ptr<NavMeshData::Impl> NavMeshData::Impl::Prepare(const NavMeshGeome
         grid.origin[1] = bmin[1];
         grid.origin[2] = std::floor(bmin[2] / grid.side) * grid.side;
         grid.top = (std::floor(bmax[1] / grid.side) + 1.0f) * grid.side;
-        grid.columns =
-            std::max(1, static_cast<int>(std::ceil((bmax[0] - grid.origin[0]) / grid.side)));
-        grid.rows =
-            std::max(1, static_cast<int>(std::ceil((bmax[2] - grid.origin[2]) / grid.side)));
+        const float columns = std::ceil((bmax[0] - grid.origin[0]) / grid.side);
+        const float rows = std::ceil((bmax[2] - grid.origin[2]) / grid.side);
+        if (columns * rows > static_cast<float>(kMaxTiles)) {
+            throw std::invalid_argument("navigation bake: tileSize " + std::to_string(s.tileSize) +
+                                        " m cuts the geometry into more than " +
+                                        std::to_string(kMaxTiles) + " tiles");
+        }
+        grid.columns = std::max(1, static_cast<int>(columns));
+        grid.rows = std::max(1, static_cast<int>(rows));
         width = grid.columns * grid.cells;
         height = grid.rows * grid.cells;
     }

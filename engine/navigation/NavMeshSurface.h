@@ -51,6 +51,7 @@ private:
     float agentSlope_ = 45.0f;
     float voxelSize_ = 0.0f;
     float minRegionArea_ = 2.0f;
+    // A piece of furniture and the border about it reach one to four tiles of this side.
     float tileSize_ = 6.4f;
     int layerMask_ = -1;
     bool useRenderMeshes_ = false;

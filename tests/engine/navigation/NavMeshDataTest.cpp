@@ -182,6 +182,19 @@ TEST(NavMeshBuild, BadSettingsAndHugeBoundsAreRejectedByName) {
     NavMeshGeometry huge;
     huge.AddBox(Matrix4x4::identity, {0, 0, 0}, {5000, 0.2f, 10});
     EXPECT_THROW(NavMeshData::Build(huge, {}), std::invalid_argument);
+    bad = {};
+    bad.tileSize = -1;
+    EXPECT_THROW(NavMeshData::Build(g, bad), std::invalid_argument);
+    // Tiles of a quarter metre over a 40 m floor: over 25 000 of them.
+    NavMeshGeometry wide;
+    wide.AddBox(Matrix4x4::identity, {0, -0.1f, 0}, {40, 0.2f, 40});
+    bad.tileSize = 0.25f;
+    try {
+        NavMeshData::Build(wide, bad);
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("tileSize"), std::string::npos);
+    }
     EXPECT_THROW(g.AddTriangles({{0, 0, 0}}, {0, 0, 1}, Matrix4x4::identity), std::out_of_range);
 }
 
