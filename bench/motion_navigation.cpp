@@ -96,18 +96,45 @@ const NavMeshGeometry& SharedHouse() {
     return house;
 }
 
+// The bench's argument: tile side in centimetres, 0 for one tile over the house (the surface's
+// default is 640).
+NavMeshBuildSettings Tiled(const benchmark::State& state) {
+    NavMeshBuildSettings s;
+    s.tileSize = static_cast<float>(state.range(0)) / 100.0f;
+    return s;
+}
+
 void BM_BakeHouse(benchmark::State& state) {
     const NavMeshGeometry& house = SharedHouse();
     int polygons = 0;
     for (auto _ : state) {
-        auto mesh = NavMeshData::Build(house, {});
+        auto mesh = NavMeshData::Build(house, Tiled(state));
         polygons = mesh->polygonCount();
         benchmark::DoNotOptimize(mesh);
     }
     state.counters["polygons"] = polygons;
     state.counters["triangles"] = house.triangleCount();
 }
-BENCHMARK(BM_BakeHouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BakeHouse)->Arg(0)->Arg(640)->Unit(benchmark::kMillisecond);
+
+// A piece of furniture broken on the ground floor: the house baked again without its box, from
+// the mesh baked with it.
+void BM_RebakeWithoutOnePiece(benchmark::State& state) {
+    const NavMeshGeometry& house = SharedHouse();
+    NavMeshGeometry furnished = house;
+    furnished.AddBox(Matrix4x4::identity, {-6, 0.4f, -6}, {1.2f, 0.8f, 0.8f});
+    const NavMeshBuildSettings settings = Tiled(state);
+    const auto before = NavMeshData::Build(furnished, settings);
+    int baked = 0;
+    for (auto _ : state) {
+        auto mesh = NavMeshData::Rebuild(*before, house, settings);
+        baked = mesh->bakedTileCount();
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.counters["baked_tiles"] = baked;
+    state.counters["tiles"] = before->tileCount();
+}
+BENCHMARK(BM_RebakeWithoutOnePiece)->Arg(0)->Arg(640)->Unit(benchmark::kMillisecond);
 
 std::vector<Vector3> PointsOn(const NavMeshData& mesh, int count, uint32_t seed) {
     RandomGenerator rng(seed);
@@ -123,7 +150,7 @@ std::vector<Vector3> PointsOn(const NavMeshData& mesh, int count, uint32_t seed)
 }
 
 void BM_PathQueries1000(benchmark::State& state) {
-    auto mesh = NavMeshData::Build(SharedHouse(), {});
+    auto mesh = NavMeshData::Build(SharedHouse(), Tiled(state));
     const std::vector<Vector3> from = PointsOn(*mesh, 1000, 1), to = PointsOn(*mesh, 1000, 2);
     NavMeshPath path;
     // Up the stairs and back: without it the worst queries would be the cheap failures.
@@ -154,7 +181,7 @@ void BM_PathQueries1000(benchmark::State& state) {
     state.counters["complete"] = complete;
     state.counters["up_or_down"] = upOrDown;
 }
-BENCHMARK(BM_PathQueries1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathQueries1000)->Arg(0)->Arg(640)->Unit(benchmark::kMillisecond);
 
 void BM_Agents100OneFrame(benchmark::State& state) {
     Runtime rt;

@@ -17,6 +17,12 @@ struct NavMeshBuildSettings {
     float voxelSize = 0.0f;
     /// Islands smaller than this many square metres are dropped, >= 0.
     float minRegionArea = 2.0f;
+    /// Side in metres of the square tiles the mesh is baked in, >= 0; 0 bakes one tile over
+    /// everything. With tiles a re-bake builds again only the tiles a change reaches, at the
+    /// cost of a border of about agentRadius + 3 voxels baked around each tile.
+    float tileSize = 0.0f;
+
+    bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
 }  // namespace engine

@@ -29,12 +29,24 @@ public:
     /// an empty mesh (polygonCount() == 0) on which every query fails.
     static std::unique_ptr<NavMeshData> Build(const NavMeshGeometry& geometry,
                                               const NavMeshBuildSettings& settings);
+    /// The same mesh as Build(geometry, settings), made from `previous` where it can: with the
+    /// same tiled settings and tile grid, only the tiles that an added or removed triangle
+    /// reaches are baked again and the others are taken over. Throws as Build does.
+    static std::unique_ptr<NavMeshData> Rebuild(const NavMeshData& previous,
+                                                const NavMeshGeometry& geometry,
+                                                const NavMeshBuildSettings& settings);
     ~NavMeshData();
     NavMeshData(const NavMeshData&) = delete;
     NavMeshData& operator=(const NavMeshData&) = delete;
 
     const NavMeshBuildSettings& settings() const;
     int polygonCount() const;
+    /// Whether this mesh was baked from exactly `geometry` with `settings`.
+    bool BakedFrom(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) const;
+    /// Tiles of the grid (walkable or not), and how many of them this mesh baked itself rather
+    /// than took over from the mesh it was rebuilt from.
+    int tileCount() const;
+    int bakedTileCount() const;
 
     /// Straightened path from `from` to `to`. Returns false (status PathInvalid, no corners)
     /// when either end is too far off the mesh; an unreachable destination gives a partial path

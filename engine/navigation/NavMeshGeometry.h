@@ -30,6 +30,7 @@ public:
     int vertexCount() const { return static_cast<int>(vertices_.size() / 3); }
     int triangleCount() const { return static_cast<int>(indices_.size() / 3); }
     bool empty() const { return indices_.empty(); }
+    bool operator==(const NavMeshGeometry&) const = default;
 
 private:
     int AddVertex(const Vector3& v);

@@ -38,7 +38,8 @@ public:
     int landmarkCount() const { return landmarks_; }
 
 private:
-    static constexpr int kMaxLandmarks = 8;
+    // Sixteen rather than eight: a tiled mesh's longest searches take a fifth less time.
+    static constexpr int kMaxLandmarks = 16;
 
     void PickLandmarks();
     void Distances(int from, float* out) const;

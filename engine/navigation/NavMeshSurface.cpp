@@ -20,6 +20,7 @@ HS_DEFINE(NavMeshSurface, "NavMeshSurface") {
         .Field("agentSlope", &NavMeshSurface::agentSlope_)
         .Field("voxelSize", &NavMeshSurface::voxelSize_)
         .Field("minRegionArea", &NavMeshSurface::minRegionArea_)
+        .Field("tileSize", &NavMeshSurface::tileSize_)
         .Field("layerMask", &NavMeshSurface::layerMask_)
         .Field("useRenderMeshes", &NavMeshSurface::useRenderMeshes_)
         .Field("bakeOnLoad", &NavMeshSurface::bakeOnLoad_)
@@ -38,6 +39,7 @@ NavMeshBuildSettings NavMeshSurface::settings() const {
     s.agentSlope = agentSlope_;
     s.voxelSize = voxelSize_;
     s.minRegionArea = minRegionArea_;
+    s.tileSize = tileSize_;
     return s;
 }
 
@@ -48,6 +50,7 @@ void NavMeshSurface::SetSettings(const NavMeshBuildSettings& s) {
     agentSlope_ = s.agentSlope;
     voxelSize_ = s.voxelSize;
     minRegionArea_ = s.minRegionArea;
+    tileSize_ = s.tileSize;
 }
 
 bool NavMeshSurface::BuildNavMesh() {
@@ -60,7 +63,12 @@ bool NavMeshSurface::BuildNavMesh(const NavMeshGeometry& extra) {
         NavMeshGeometry geometry = extra;
         if (Scene* scene = gameObject()->scene())
             NavMeshSources::Collect(*scene, *this, geometry);
-        baked = NavMeshData::Build(geometry, settings());
+        // What was taken away or added may lie outside what the mesh was baked from (a piece
+        // on a layer it ignores, a moving body): then there is nothing to do.
+        if (data_ != nullptr && data_->BakedFrom(geometry, settings()))
+            return true;
+        baked = data_ != nullptr ? NavMeshData::Rebuild(*data_, geometry, settings())
+                                 : NavMeshData::Build(geometry, settings());
     } catch (const std::exception& e) {
         Log::Error("NavMeshSurface on '" + gameObject()->name() + "': " + e.what());
         return false;

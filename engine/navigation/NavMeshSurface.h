@@ -31,7 +31,8 @@ class NavMeshSurface : public Behaviour {
 
     /// Rebuilds from the scene as it is now (its static colliders, see NavMeshColliderSource);
     /// false (with an error log naming the surface) when the bake fails, in which case the
-    /// previous mesh stays.
+    /// previous mesh stays. Only the tiles that the changes since the last bake reach are baked
+    /// again; when nothing changed the mesh stays as it is.
     bool BuildNavMesh();
     /// Rebuilds from `geometry` plus whatever the scene's sources add.
     bool BuildNavMesh(const NavMeshGeometry& geometry);
@@ -50,6 +51,8 @@ private:
     float agentSlope_ = 45.0f;
     float voxelSize_ = 0.0f;
     float minRegionArea_ = 2.0f;
+    // A piece of furniture and the border about it reach one to four tiles of this side.
+    float tileSize_ = 6.4f;
     int layerMask_ = -1;
     bool useRenderMeshes_ = false;
     bool bakeOnLoad_ = false;

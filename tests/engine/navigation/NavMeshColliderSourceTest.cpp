@@ -126,6 +126,36 @@ TEST(NavMeshColliderSource, StaticSolidCollidersInTheMaskShapeThePath) {
     }
 }
 
+TEST(NavMeshColliderSource, ARebakeBakesOnlyWhatChangedAndNothingWhenNothingDid) {
+    Runtime rt;
+    BoxAt("Floor", {0, -0.1f, 0}, {20, 0.2f, 20});
+    GameObject* wall = BoxAt("Wall", {0, 1, -2}, {0.4f, 2, 16});
+    GameObject* ignored = BoxAt("Ignored", {-5, 0.5f, -5}, {1, 1, 1});
+    ignored->SetLayer(5);
+    GameObject* moving = BoxAt("Ball", {5, 0.5f, -5}, {1, 1, 1});
+    moving->AddComponent<Rigidbody>();
+    auto* surface = GameObject::Create("Level")->AddComponent<NavMeshSurface>();
+    surface->SetLayerMask(~(1 << 5));
+    ASSERT_TRUE(surface->BuildNavMesh());
+    const NavMeshData* first = surface->navMeshData();
+    EXPECT_GT(PathLength(*surface), 16.3f);
+
+    // Pieces that never were part of the bake go: the mesh stays as it was.
+    ignored->GetComponent<BoxCollider>()->SetEnabled(false);
+    moving->SetActive(false);
+    ASSERT_TRUE(surface->BuildNavMesh());
+    EXPECT_EQ(surface->navMeshData(), first);
+
+    // The wall goes: only the tiles about it are baked again, and the way is straight.
+    wall->GetComponent<BoxCollider>()->SetEnabled(false);
+    ASSERT_TRUE(surface->BuildNavMesh());
+    const NavMeshData& rebaked = *surface->navMeshData();
+    ASSERT_NE(&rebaked, first);
+    EXPECT_NEAR(PathLength(*surface), 10.0f, 0.3f);
+    EXPECT_GT(rebaked.bakedTileCount(), 0);
+    EXPECT_LT(rebaked.bakedTileCount(), rebaked.tileCount());
+}
+
 TEST(NavMeshColliderSource, ShapesArePlacedAndScaledAsPhysicsHasThem) {
     // Each obstacle stands at the origin with a footprint reaching 1 m out: with the agent's
     // 0.5 m radius the nearest walkable point is 1.5 m away.
