@@ -1,0 +1,192 @@
+#include "engine/physics/detail/TriggerOverlapAlgorithm.h"
+
+#include <cmath>
+#include <new>
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include "engine/physics/detail/WorldRecords.h"
+
+namespace engine::detail {
+namespace {
+
+// Depth of the point that marks an overlap; only its sign is read.
+constexpr btScalar kOverlapDepth = -0.001f;
+
+bool IsTrigger(const btCollisionObjectWrapper* w) {
+    const ObjectInfo* info = ObjectInfo::Of(w->getCollisionObject());
+    return info != nullptr && info->trigger;
+}
+
+bool Convex(const btCollisionShape* s) {
+    return btBroadphaseProxy::isConvex(s->getShapeType());
+}
+
+bool ConvexOrCompoundOfConvex(const btCollisionShape* s) {
+    if (Convex(s))
+        return true;
+    if (!s->isCompound())
+        return false;
+    const auto* compound = static_cast<const btCompoundShape*>(s);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (!Convex(compound->getChildShape(i)))
+            return false;
+    return true;
+}
+
+// Separating axis test of two boxes, their edges sharp as Bullet's box-box contacts have them.
+bool BoxesOverlap(const btBoxShape& a, const btTransform& ta, const btBoxShape& b,
+                  const btTransform& tb) {
+    const btVector3 ea = a.getHalfExtentsWithMargin();
+    const btVector3 eb = b.getHalfExtentsWithMargin();
+    const btMatrix3x3& ra = ta.getBasis();
+    const btMatrix3x3& rb = tb.getBasis();
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    auto separated = [&](const btVector3& axis) {
+        const btScalar reachA = ea.x() * std::fabs(ra.getColumn(0).dot(axis)) +
+                                ea.y() * std::fabs(ra.getColumn(1).dot(axis)) +
+                                ea.z() * std::fabs(ra.getColumn(2).dot(axis));
+        const btScalar reachB = eb.x() * std::fabs(rb.getColumn(0).dot(axis)) +
+                                eb.y() * std::fabs(rb.getColumn(1).dot(axis)) +
+                                eb.z() * std::fabs(rb.getColumn(2).dot(axis));
+        return std::fabs(d.dot(axis)) > reachA + reachB;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separated(ra.getColumn(i)) || separated(rb.getColumn(i)))
+            return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const btVector3 axis = ra.getColumn(i).cross(rb.getColumn(j));
+            // Parallel edges: the face axes above already decided.
+            if (axis.length2() > 1e-10f && separated(axis))
+                return false;
+        }
+    return true;
+}
+
+// Convex shapes with their margins, as Bullet's own convex contacts see them.
+bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                   const btTransform& tb) {
+    if (a.getShapeType() == BOX_SHAPE_PROXYTYPE && b.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return BoxesOverlap(static_cast<const btBoxShape&>(a), ta,
+                            static_cast<const btBoxShape&>(b), tb);
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero())
+        guess = btVector3(1, 0, 0);
+    btGjkEpaSolver2::sResults results;
+    if (btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, results))
+        return results.distance <= a.getMargin() + b.getMargin();
+    if (results.status == btGjkEpaSolver2::sResults::Penetrating)
+        return true;
+    // Degenerate for the distance search: the full search decides.
+    return btGjkEpaSolver2::Penetration(&a, ta, &b, tb, guess, results);
+}
+
+}  // namespace
+
+TriggerOverlapAlgorithm::TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                                                 const btCollisionObjectWrapper*,
+                                                 const btCollisionObjectWrapper*)
+    : btCollisionAlgorithm(info) {}
+
+TriggerOverlapAlgorithm::~TriggerOverlapAlgorithm() {
+    for (btPersistentManifold* m : manifolds_)
+        if (m != nullptr)
+            m_dispatcher->releaseManifold(m);
+}
+
+bool TriggerOverlapAlgorithm::Handles(const btCollisionObjectWrapper* a,
+                                      const btCollisionObjectWrapper* b) {
+    if (!IsTrigger(a) && !IsTrigger(b))
+        return false;
+    const btCollisionShape* sa = a->getCollisionShape();
+    const btCollisionShape* sb = b->getCollisionShape();
+    if (sa->isCompound() && sb->isCompound())
+        return false;
+    return ConvexOrCompoundOfConvex(sa) && ConvexOrCompoundOfConvex(sb);
+}
+
+btCollisionAlgorithm* TriggerOverlapAlgorithm::Create(btCollisionDispatcher& dispatcher,
+                                                      const btCollisionObjectWrapper* a,
+                                                      const btCollisionObjectWrapper* b) {
+    btCollisionAlgorithmConstructionInfo info(&dispatcher, 0);
+    void* memory = dispatcher.allocateCollisionAlgorithm(sizeof(TriggerOverlapAlgorithm));
+    return new (memory) TriggerOverlapAlgorithm(info, a, b);
+}
+
+void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a,
+                                               const btCollisionObjectWrapper* b,
+                                               const btDispatcherInfo&, btManifoldResult* result) {
+    // At most one side is a compound: its children are met one by one.
+    const bool compoundA = a->getCollisionShape()->isCompound();
+    const btCollisionObjectWrapper* whole = compoundA ? b : a;
+    const btCollisionObjectWrapper* parts = compoundA ? a : b;
+    const btCollisionShape* partsShape = parts->getCollisionShape();
+    const auto* compound =
+        partsShape->isCompound() ? static_cast<const btCompoundShape*>(partsShape) : nullptr;
+    const int count = compound != nullptr ? compound->getNumChildShapes() : 1;
+    const auto* wholeShape = static_cast<const btConvexShape*>(whole->getCollisionShape());
+    const btTransform& wholeFrame = whole->getWorldTransform();
+    btVector3 wholeLo, wholeHi;
+    wholeShape->getAabb(wholeFrame, wholeLo, wholeHi);
+    if (static_cast<int>(manifolds_.size()) < count)
+        manifolds_.resize(count, nullptr);
+    apart_.assign(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        const btCollisionShape* part =
+            compound != nullptr ? compound->getChildShape(i) : partsShape;
+        const btTransform partFrame =
+            compound != nullptr ? parts->getWorldTransform() * compound->getChildTransform(i)
+                                : parts->getWorldTransform();
+        btPersistentManifold*& m = manifolds_[i];
+        if (compound != nullptr) {
+            if (gCompoundChildShapePairCallback != nullptr &&
+                !gCompoundChildShapePairCallback(wholeShape, part))
+                continue;
+            btVector3 lo, hi;
+            part->getAabb(partFrame, lo, hi);
+            if (!TestAabbAgainstAabb2(lo, hi, wholeLo, wholeHi)) {
+                apart_[static_cast<size_t>(i)] = 1;
+                if (m != nullptr)
+                    m->clearManifold();
+                continue;
+            }
+        }
+        if (m == nullptr)
+            m = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+        m->clearManifold();
+        if (!ConvexOverlap(*wholeShape, wholeFrame, *static_cast<const btConvexShape*>(part),
+                           partFrame))
+            continue;
+        result->setPersistentManifold(m);
+        const int index = compound != nullptr ? i : -1;
+        if (compoundA) {
+            result->setShapeIdentifiersA(-1, index);
+            result->setShapeIdentifiersB(-1, -1);
+        } else {
+            result->setShapeIdentifiersA(-1, -1);
+            result->setShapeIdentifiersB(-1, index);
+        }
+        const btVector3 between = (wholeFrame.getOrigin() + partFrame.getOrigin()) * 0.5f;
+        result->addContactPoint(btVector3(0, 1, 0), between, kOverlapDepth);
+    }
+    // A compound with a bounds tree drops the children that moved apart, after the others.
+    if (compound != nullptr && compound->getDynamicAabbTree() != nullptr)
+        for (int i = 0; i < count; ++i)
+            if (apart_[static_cast<size_t>(i)] != 0 && manifolds_[i] != nullptr) {
+                m_dispatcher->releaseManifold(manifolds_[i]);
+                manifolds_[i] = nullptr;
+            }
+}
+
+void TriggerOverlapAlgorithm::getAllContactManifolds(btManifoldArray& out) {
+    for (btPersistentManifold* m : manifolds_)
+        if (m != nullptr)
+            out.push_back(m);
+}
+
+}  // namespace engine::detail
