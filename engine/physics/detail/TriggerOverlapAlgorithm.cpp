@@ -38,33 +38,40 @@ bool ConvexOrCompoundOfConvex(const btCollisionShape* s) {
     return true;
 }
 
-// Separating axis test of two boxes, their edges sharp as Bullet's box-box contacts have them.
+// Separating axis test of two boxes, their edges sharp as Bullet's box-box contacts have them:
+// the faces of each and the nine edge pairs, in the frame of the first box.
 bool BoxesOverlap(const btBoxShape& a, const btTransform& ta, const btBoxShape& b,
                   const btTransform& tb) {
     const btVector3 ea = a.getHalfExtentsWithMargin();
     const btVector3 eb = b.getHalfExtentsWithMargin();
     const btMatrix3x3& ra = ta.getBasis();
     const btMatrix3x3& rb = tb.getBasis();
-    const btVector3 d = tb.getOrigin() - ta.getOrigin();
-    auto separated = [&](const btVector3& axis) {
-        const btScalar reachA = ea.x() * std::fabs(ra.getColumn(0).dot(axis)) +
-                                ea.y() * std::fabs(ra.getColumn(1).dot(axis)) +
-                                ea.z() * std::fabs(ra.getColumn(2).dot(axis));
-        const btScalar reachB = eb.x() * std::fabs(rb.getColumn(0).dot(axis)) +
-                                eb.y() * std::fabs(rb.getColumn(1).dot(axis)) +
-                                eb.z() * std::fabs(rb.getColumn(2).dot(axis));
-        return std::fabs(d.dot(axis)) > reachA + reachB;
-    };
-    for (int i = 0; i < 3; ++i)
-        if (separated(ra.getColumn(i)) || separated(rb.getColumn(i)))
-            return false;
+    const btVector3 t = (tb.getOrigin() - ta.getOrigin()) * ra;
+    // r[i][j]: axis i of the first box against axis j of the second; the slack keeps parallel
+    // edges, whose cross product vanishes, from deciding anything.
+    btScalar r[3][3], abs[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            const btVector3 axis = ra.getColumn(i).cross(rb.getColumn(j));
-            // Parallel edges: the face axes above already decided.
-            if (axis.length2() > 1e-10f && separated(axis))
+            r[i][j] = ra.getColumn(i).dot(rb.getColumn(j));
+            abs[i][j] = std::fabs(r[i][j]) + 1e-6f;
+        }
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(t[i]) > ea[i] + eb[0] * abs[i][0] + eb[1] * abs[i][1] + eb[2] * abs[i][2])
+            return false;
+    for (int j = 0; j < 3; ++j)
+        if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) >
+            ea[0] * abs[0][j] + ea[1] * abs[1][j] + ea[2] * abs[2][j] + eb[j])
+            return false;
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar reachA = ea[i1] * abs[i2][j] + ea[i2] * abs[i1][j];
+            const btScalar reachB = eb[j1] * abs[i][j2] + eb[j2] * abs[i][j1];
+            if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > reachA + reachB)
                 return false;
         }
+    }
     return true;
 }
 
@@ -84,6 +91,17 @@ bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvex
         return true;
     // Degenerate for the distance search: the full search decides.
     return btGjkEpaSolver2::Penetration(&a, ta, &b, tb, guess, results);
+}
+
+// Some side's collider has its contacts tracked; the others' overlaps are never read.
+bool Heard(const btCollisionObjectWrapper* whole, const btCollisionObjectWrapper* parts, int part) {
+    const ObjectInfo* wi = ObjectInfo::Of(whole->getCollisionObject());
+    const ObjectInfo* pi = ObjectInfo::Of(parts->getCollisionObject());
+    if (wi == nullptr || pi == nullptr)
+        return true;
+    const ColliderRec* wc = wi->ColliderAt(-1);
+    const ColliderRec* pc = pi->ColliderAt(part);
+    return (wc != nullptr && wc->reports) || (pc != nullptr && pc->reports);
 }
 
 }  // namespace
@@ -159,6 +177,8 @@ void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a
         if (m == nullptr)
             m = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
         m->clearManifold();
+        if (!Heard(whole, parts, compound != nullptr ? i : -1))
+            continue;
         if (!ConvexOverlap(*wholeShape, wholeFrame, *static_cast<const btConvexShape*>(part),
                            partFrame))
             continue;

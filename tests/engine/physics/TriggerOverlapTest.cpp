@@ -172,5 +172,25 @@ TEST(TriggerOverlapTest, EachChildOfABodyMeetsTheTriggerOnItsOwn) {
         EXPECT_FALSE(Overlaps(world, trigger, children[i])) << "child " << i << " after leaving";
 }
 
+// Nobody hears the pair, so its overlap is not even looked at; once a side reports, the
+// overlap it is in begins with an enter.
+TEST(TriggerOverlapTest, AnUnheardOverlapEntersOnceASideReports) {
+    PhysicsWorld world;
+    const ColliderId trigger =
+        world.CreateCollider({.shape = Box(Vector3::one), .isTrigger = true});
+    const BodyId body = world.CreateBody({.useGravity = false, .isKinematic = true}, {0.5f, 0, 0},
+                                         Quaternion::identity);
+    const ColliderId solid =
+        world.CreateCollider({.shape = Box(Vector3::one), .position = {0.5f, 0, 0}, .body = body});
+    world.SetColliderReports(trigger, false);
+    world.SetColliderReports(solid, false);
+    world.Step(0.02f);
+    EXPECT_TRUE(world.contactEvents().empty());
+    world.SetColliderReports(solid, true);
+    world.Step(0.02f);
+    ASSERT_EQ(world.contactEvents().size(), 1u);
+    EXPECT_EQ(world.contactEvents()[0].kind, PhysicsContactEvent::Kind::TriggerEnter);
+}
+
 }  // namespace
 }  // namespace engine
