@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include "engine/physics/detail/WorldRecords.h"
 
@@ -138,7 +139,7 @@ btCollisionAlgorithm* TriggerOverlapAlgorithm::Create(btCollisionDispatcher& dis
 
 void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a,
                                                const btCollisionObjectWrapper* b,
-                                               const btDispatcherInfo&, btManifoldResult* result) {
+                                               const btDispatcherInfo&, btManifoldResult*) {
     // At most one side is a compound: its children are met one by one.
     const bool compoundA = a->getCollisionShape()->isCompound();
     const btCollisionObjectWrapper* whole = compoundA ? b : a;
@@ -182,17 +183,17 @@ void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* a
         if (!ConvexOverlap(*wholeShape, wholeFrame, *static_cast<const btConvexShape*>(part),
                            partFrame))
             continue;
-        result->setPersistentManifold(m);
-        const int index = compound != nullptr ? i : -1;
-        if (compoundA) {
-            result->setShapeIdentifiersA(-1, index);
-            result->setShapeIdentifiersB(-1, -1);
-        } else {
-            result->setShapeIdentifiersA(-1, -1);
-            result->setShapeIdentifiersB(-1, index);
-        }
+        // Straight into the manifold: a trigger's point needs no material nor contact cache.
         const btVector3 between = (wholeFrame.getOrigin() + partFrame.getOrigin()) * 0.5f;
-        result->addContactPoint(btVector3(0, 1, 0), between, kOverlapDepth);
+        btManifoldPoint point(btVector3(0, 0, 0), btVector3(0, 0, 0), btVector3(0, 1, 0),
+                              kOverlapDepth);
+        point.m_positionWorldOnA = between;
+        point.m_positionWorldOnB = between;
+        const int index = compound != nullptr ? i : -1;
+        const bool partsFirst = m->getBody0() == parts->getCollisionObject();
+        point.m_index0 = partsFirst ? index : -1;
+        point.m_index1 = partsFirst ? -1 : index;
+        m->addManifoldPoint(point);
     }
     // A compound with a bounds tree drops the children that moved apart, after the others.
     if (compound != nullptr && compound->getDynamicAabbTree() != nullptr)
