@@ -9,9 +9,12 @@ namespace engine::detail {
 
 namespace {
 
+// A static trigger rests once a step has looked at it where it now is.
 bool Moving(const btCollisionObject* o) {
     const ObjectInfo* info = ObjectInfo::Of(o);
-    return o->isActive() && !(info != nullptr && info->settled);
+    if (info != nullptr && info->trigger && !info->hasBody)
+        return !info->settled;
+    return o->isActive();
 }
 
 }  // namespace
