@@ -6,7 +6,9 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
@@ -76,12 +78,40 @@ bool BoxesOverlap(const btBoxShape& a, const btTransform& ta, const btBoxShape& 
     return true;
 }
 
+// Shapes whose frame's origin lies inside them.
+bool Centred(const btConvexShape& s) {
+    const int type = s.getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE ||
+           type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// Whether `point` lies in a sphere or capsule (false for other shapes).
+bool InsideRound(const btConvexShape& s, const btTransform& t, const btVector3& point) {
+    if (s.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar r = static_cast<const btSphereShape&>(s).getRadius();
+        return (point - t.getOrigin()).length2() <= r * r;
+    }
+    if (s.getShapeType() != CAPSULE_SHAPE_PROXYTYPE)
+        return false;
+    const auto& capsule = static_cast<const btCapsuleShape&>(s);
+    const btVector3 local = t.invXform(point);
+    btVector3 axis(0, 0, 0);
+    const int up = capsule.getUpAxis();
+    axis[up] = btClamped(local[up], -capsule.getHalfHeight(), capsule.getHalfHeight());
+    const btScalar r = capsule.getRadius();
+    return (local - axis).length2() <= r * r;
+}
+
 // Convex shapes with their margins, as Bullet's own convex contacts see them.
 bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                    const btTransform& tb) {
     if (a.getShapeType() == BOX_SHAPE_PROXYTYPE && b.getShapeType() == BOX_SHAPE_PROXYTYPE)
         return BoxesOverlap(static_cast<const btBoxShape&>(a), ta,
                             static_cast<const btBoxShape&>(b), tb);
+    // A centre inside a round shape settles it (a bone's box inside a body's capsule).
+    if ((Centred(b) && InsideRound(a, ta, tb.getOrigin())) ||
+        (Centred(a) && InsideRound(b, tb, ta.getOrigin())))
+        return true;
     btVector3 guess = tb.getOrigin() - ta.getOrigin();
     if (guess.fuzzyZero())
         guess = btVector3(1, 0, 0);
