@@ -310,10 +310,10 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRec& c) {
         c.object->forceActivationState(DISABLE_DEACTIVATION);
     else if (c.body)
         c.object->forceActivationState(Body(c.body).rb->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING);
-    // A resting pair is only looked at when one side is awake: static triggers stay awake so
-    // that they notice sleeping bodies they are placed or moved over.
+    // Static objects rest, so that Bullet leaves their bounds alone; a static trigger placed
+    // or moved over sleeping bodies still meets them in the coming step (see settled).
     else
-        c.object->forceActivationState(c.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
+        c.object->forceActivationState(ISLAND_SLEEPING);
     world.addCollisionObject(c.object.get(), 1, -1);
     c.inWorld = true;
     if (c.trigger && !c.body && !c.controller)
@@ -692,7 +692,10 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Vector3& position, const Quatern
     b.rb->updateInertiaTensor();
     if (!b.inWorld)
         return;
-    w.world.updateSingleAabb(b.rb.get());
+    // A body without solid parts (a bone carrying hit boxes) pairs with nothing and is never
+    // hit: only its colliders' bounds matter.
+    if (!b.parts.empty())
+        w.world.updateSingleAabb(b.rb.get());
     b.rb->activate(true);
     w.SyncAttached(b, true);
 }
