@@ -82,7 +82,8 @@ class Transform : public Component {
     /// Changes whenever this transform's world pose may have changed. Reading it brings the
     /// world pose up to date, so that a change after it reaches this transform again.
     uint64_t version() const {
-        Refresh();
+        if (dirty_)
+            Refresh();
         return version_;
     }
 
