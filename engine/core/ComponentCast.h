@@ -54,7 +54,9 @@ auto ComponentCast(C* component) -> std::conditional_t<std::is_const_v<C>, const
     } else {
         if (component == nullptr)
             return nullptr;
-        static thread_local CastCache cache;
+        // Every library that uses the cache is loaded with the program, never opened later:
+        // its slot may sit in the static block, found without a call.
+        [[gnu::tls_model("initial-exec")]] static thread_local CastCache cache;
         const std::type_info* type = &typeid(*component);
         std::ptrdiff_t offset;
         if (!cache.Lookup(type, offset)) {

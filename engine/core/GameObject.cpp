@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -23,6 +24,8 @@ GameObject::~GameObject() {
     MarkDead();
 }
 
+uint64_t GameObject::hierarchyRevision_ = 1;
+
 GameObject* GameObject::Create(std::string name) {
     Runtime& rt = Runtime::Current();
     auto go = std::unique_ptr<GameObject>(new GameObject());
@@ -42,6 +45,7 @@ GameObject* GameObject::CreateIn(Scene& scene, std::string name, Transform* pare
         raw->SetSceneRecursive(p->scene_);
         raw->activeInHierarchy_ = p->activeInHierarchy_;
         p->children_.push_back(std::move(go));
+        HierarchyChanged();
     } else {
         scene.AddRoot(std::move(go));
     }
@@ -81,6 +85,7 @@ void GameObject::UpdateHierarchyActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_)
         return;
+    HierarchyChanged();
     Runtime& rt = Runtime::Current();
     if (!now) {
         if (!rt.lifecycleHeld())
@@ -182,6 +187,7 @@ void GameObject::DestroyNow() {
         if (it != siblings.end()) {
             owned = std::move(*it);
             siblings.erase(it);
+            HierarchyChanged();
         }
     } else if (scene_ != nullptr) {
         owned = scene_->TakeRoot(this);
@@ -227,6 +233,27 @@ void ForEachActive(GameObject* g, F&& f) {
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view name) {
+    // Behaviours and the bot look the same few names up every frame, most of them not there:
+    // each walk of the scenes is kept until the hierarchy next changes.
+    struct Answer {
+        std::string name;
+        uint64_t revision = 0;
+        Ref<GameObject> found;
+    };
+    static std::array<Answer, 16> answers;
+    static size_t nextAnswer = 0;
+    for (const Answer& a : answers)
+        if (a.revision == hierarchyRevision_ && a.name == name)
+            return a.found.get();
+    Answer& answer = answers[nextAnswer];
+    nextAnswer = (nextAnswer + 1) % answers.size();
+    answer.name.assign(name);
+    answer.found.Reset(FindUncached(name));
+    answer.revision = hierarchyRevision_;
+    return answer.found.get();
+}
+
+GameObject* GameObject::FindUncached(std::string_view name) {
     for (Scene* s : detail::SearchScenes()) {
         if (name.find('/') != std::string_view::npos) {
             std::string_view path = name.front() == '/' ? name.substr(1) : name;

@@ -109,7 +109,8 @@ class GameObject final : public Object {
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     GameObject* parent() const { return parent_; }
 
-    /// Active object by name, or by "a/b" path from a root.
+    /// Active object by name, or by "a/b" path from a root. An answer is kept until an object is
+    /// next added, removed, renamed, moved in the hierarchy or switched on or off.
     static GameObject* Find(std::string_view name);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
@@ -133,6 +134,10 @@ private:
     friend class Scene;
     friend class Object;
     GameObject();
+    // Anything that can change what Find answers calls this.
+    static void HierarchyChanged() { ++hierarchyRevision_; }
+    static uint64_t hierarchyRevision_;
+    static GameObject* FindUncached(std::string_view name);
     void Attach(std::unique_ptr<Component> component);
     void DetachComponent(Component* component);
     template <class T>

@@ -147,6 +147,11 @@ struct ObjectCloner {
     }
 };
 
+void Object::SetName(std::string name) {
+    name_ = std::move(name);
+    GameObject::HierarchyChanged();
+}
+
 GameObject* Object::Instantiate(const GameObject* original, Transform* parent,
                                 bool instantiateInWorldSpace) {
     if (!IsAlive(original)) {
@@ -176,6 +181,7 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent,
                 set(child.get(), g->activeInHierarchy_);
         };
         set(root, root->parent_ == nullptr || root->parent_->activeInHierarchy_);
+        GameObject::HierarchyChanged();
     }
     if (!rt.lifecycleHeld())
         rt.Awaken(root);

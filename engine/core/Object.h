@@ -36,7 +36,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     uint64_t instanceId() const { return id_; }
     const std::shared_ptr<ObjectControl>& control() const { return control_; }
     bool alive() const { return control_->alive; }

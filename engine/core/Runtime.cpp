@@ -36,6 +36,7 @@ Runtime::Runtime() : scheduler_(time_) {
     if (g_current != nullptr)
         throw std::logic_error("an engine runtime already exists");
     g_current = this;
+    GameObject::HierarchyChanged();
     active_ = std::make_unique<Scene>("Untitled", -1);
     active_->loaded_ = true;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
@@ -58,6 +59,7 @@ Runtime::~Runtime() {
     persistent_.reset();
     subsystems_.clear();
     g_current = nullptr;
+    GameObject::HierarchyChanged();
 }
 
 void Runtime::ForEachSubsystem(const std::function<void(Subsystem&)>& fn) {
@@ -433,6 +435,7 @@ void Runtime::ActivateScene(std::unique_ptr<Scene> scene) {
     // The old scene object stays alive until here so that its teardown could see it.
     active_ = std::move(scene);
     active_->loaded_ = true;
+    GameObject::HierarchyChanged();
     for (auto& root : active_->roots_)
         root->SetSceneRecursive(active_.get());
     // Roots may move to the persistent scene while waking: walk a snapshot.

@@ -23,6 +23,7 @@ void Scene::AddRoot(std::unique_ptr<GameObject> object) {
     object->parent_ = nullptr;
     object->SetSceneRecursive(this);
     roots_.push_back(std::move(object));
+    GameObject::HierarchyChanged();
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
@@ -32,6 +33,7 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
         return nullptr;
     auto owned = std::move(*it);
     roots_.erase(it);
+    GameObject::HierarchyChanged();
     return owned;
 }
 

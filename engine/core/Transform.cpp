@@ -18,6 +18,11 @@ Transform::Transform()
 }
 
 void Transform::MarkDirty() {
+    // A dirty transform's subtree is dirty too (a refresh cleans parents first), and its version
+    // has moved on since it was last read (a read refreshes): nothing below needs telling
+    // again. A new transform is dirty at version 0, which a holder may take as seen unread.
+    if (dirty_ && version_ != 0)
+        return;
     ++version_;
     dirty_ = true;
     GameObject* go = gameObject();
@@ -188,6 +193,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                                [go](const auto& c) { return c.get() == go; });
         owned = std::move(*it);
         siblings.erase(it);
+        GameObject::HierarchyChanged();
     } else if (go->scene_ != nullptr) {
         owned = go->scene_->TakeRoot(go);
     }
@@ -198,6 +204,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     go->parent_ = newParentGo;
     if (newParentGo != nullptr) {
         newParentGo->children_.push_back(std::move(owned));
+        GameObject::HierarchyChanged();
         go->SetSceneRecursive(newParentGo->scene_);
     } else {
         Scene* target = go->scene_ != nullptr ? go->scene_ : &Runtime::Current().activeScene();
@@ -285,6 +292,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(siblings[current]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + index, std::move(owned));
+    GameObject::HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {

@@ -79,8 +79,13 @@ class Transform : public Component {
     void SetAsLastSibling();
     void DetachChildren();
 
-    /// Changes whenever this transform's world pose may have changed.
-    uint64_t version() const { return version_; }
+    /// Changes whenever this transform's world pose may have changed. Reading it brings the
+    /// world pose up to date, so that a change after it reaches this transform again.
+    uint64_t version() const {
+        if (dirty_)
+            Refresh();
+        return version_;
+    }
 
 private:
     friend class GameObject;

@@ -21,7 +21,14 @@ Bounds MeshRenderer::bounds() const {
     const Mesh* m = mesh();
     if (m == nullptr)
         return Bounds(transform()->position(), Vector3::zero);
-    return m->bounds().Transformed(transform()->localToWorldMatrix());
+    const Transform* t = transform();
+    const uint64_t pose = t->version();
+    if (m->version() != boundsMesh_ || pose != boundsPose_) {
+        bounds_ = m->bounds().Transformed(t->localToWorldMatrix());
+        boundsMesh_ = m->version();
+        boundsPose_ = pose;
+    }
+    return bounds_;
 }
 
 }  // namespace engine

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+
+#include "engine/render/Bounds.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -18,6 +21,10 @@ class MeshRenderer : public Renderer {
 private:
     /// The filter found last; looked up again once it is gone.
     mutable Ref<MeshFilter> filter_;
+    /// The last box, kept while the mesh (its versions are never reused) and the pose stay.
+    mutable Bounds bounds_;
+    mutable uint64_t boundsMesh_ = 0;
+    mutable uint64_t boundsPose_ = 0;
 };
 
 }  // namespace engine

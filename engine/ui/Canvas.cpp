@@ -167,13 +167,14 @@ void Canvas::Layout() {
     if (!isRootCanvas())
         return;
     PlaceRoot();
-    if (laidOut_ == LayoutRebuilder::generation()) {
+    if (laidOut_ == LayoutRebuilder::structure()) {
+        const uint64_t before = LayoutRebuilder::generation();
         LayoutRebuilder::RunControllers(*this);
-        if (laidOut_ == LayoutRebuilder::generation())
+        if (LayoutRebuilder::generation() == before)
             return;
     }
     LayoutRebuilder::ForceRebuildLayoutImmediate(rectTransform());
-    laidOut_ = LayoutRebuilder::generation();
+    laidOut_ = LayoutRebuilder::structure();
 }
 
 void Canvas::OnEnable() {

@@ -110,7 +110,7 @@ private:
     float matchWidthOrHeight_ = 0.0f;
 
     float scaleFactor_ = 1.0f;
-    uint64_t laidOut_ = 0;  // layout generation of the last full pass
+    uint64_t laidOut_ = 0;  // layout structure count of the last full pass
     uint64_t openedAt_ = 0;
 };
 

@@ -9,10 +9,12 @@ class Canvas;
 class RectTransform;
 
 /// Runs the layout of a UI subtree: content size fitters and layout groups from the innermost
-/// out, then places every rectangle. Canvases do this for their whole tree when a rectangle
-/// changed since their last layout, and otherwise only run the fitters and groups (a text that
-/// grew resizes its fitter that way). Call it to see the result at once (e.g. reading sizes
-/// right after changing a text).
+/// out, then places every rectangle. Canvases do this for their whole tree when its shape
+/// changed since their last layout (a rectangle came, went, moved in the hierarchy or was
+/// switched on or off) or when their fitters and groups changed something; otherwise they only
+/// run the fitters and groups (a text that grew resizes its fitter that way, and a rectangle
+/// given new anchors, pivot, size or position has placed its own subtree). Call it to see the
+/// result at once (e.g. reading sizes right after changing a text).
 class LayoutRebuilder {
 public:
     static void ForceRebuildLayoutImmediate(RectTransform* root);
@@ -21,15 +23,24 @@ public:
     static Vector2 PreferredSize(const RectTransform& rect);
 
     /// Counts changes to rectangles (anchors, pivot, size, anchored position, hierarchy,
-    /// activity): cached rectangles and canvas layouts older than it are stale.
+    /// activity): cached rectangles older than it are stale.
     static uint64_t generation() { return generation_; }
-    static void MarkChanged() { ++generation_; }
+    /// Counts the changes to the shape of the trees: canvas layouts older than it are stale.
+    static uint64_t structure() { return structure_; }
+    /// A change of the trees' shape (or of a root canvas's size).
+    static void MarkChanged() {
+        ++generation_;
+        ++structure_;
+    }
+    /// A rectangle's own anchors, pivot, size or position changed; it has placed its subtree.
+    static void MarkMoved() { ++generation_; }
 
     /// Runs the enabled fitters and groups of `canvas`'s tree that are active, innermost first.
     static void RunControllers(const Canvas& canvas);
 
 private:
     static inline uint64_t generation_ = 1;
+    static inline uint64_t structure_ = 1;
 };
 
 }  // namespace engine

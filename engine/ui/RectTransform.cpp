@@ -161,7 +161,7 @@ void RectTransform::SetAnchorMin(Vector2 anchor) {
         return;
     Sync();
     anchorMin_ = anchor;
-    LayoutRebuilder::MarkChanged();
+    LayoutRebuilder::MarkMoved();
     PlaceTree();
 }
 
@@ -170,7 +170,7 @@ void RectTransform::SetAnchorMax(Vector2 anchor) {
         return;
     Sync();
     anchorMax_ = anchor;
-    LayoutRebuilder::MarkChanged();
+    LayoutRebuilder::MarkMoved();
     PlaceTree();
 }
 
@@ -179,7 +179,7 @@ void RectTransform::SetPivot(Vector2 pivot) {
         return;
     Sync();
     pivot_ = pivot;
-    LayoutRebuilder::MarkChanged();
+    LayoutRebuilder::MarkMoved();
     PlaceTree();
 }
 
@@ -188,7 +188,7 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
         return;
     anchoredPosition_ = position;
     placed_ = false;  // the new value wins over a direct Transform move
-    LayoutRebuilder::MarkChanged();
+    LayoutRebuilder::MarkMoved();
     Place();
 }
 
@@ -197,7 +197,7 @@ void RectTransform::SetSizeDelta(Vector2 size) {
         return;
     Sync();
     sizeDelta_ = size;
-    LayoutRebuilder::MarkChanged();
+    LayoutRebuilder::MarkMoved();
     PlaceTree();
 }
 

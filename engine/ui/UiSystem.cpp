@@ -142,6 +142,25 @@ State StateAbove(const GameObject* object) {
     return state;
 }
 
+enum class Role : uint8_t { Other, Rect, Graphic, Group, Canvas };
+
+// What a component is to the visit, from one lookup per component and not one per kind: the
+// answer depends on its dynamic class only.
+Role RoleOf(Component* c) {
+    static CastCache roles;
+    const std::type_info* type = &typeid(*c);
+    std::ptrdiff_t role;
+    if (!roles.Lookup(type, role)) {
+        role = static_cast<std::ptrdiff_t>(ComponentCast<RectTransform>(c) != nullptr ? Role::Rect
+                                           : ComponentCast<Graphic>(c) != nullptr ? Role::Graphic
+                                           : ComponentCast<CanvasGroup>(c) != nullptr ? Role::Group
+                                           : ComponentCast<Canvas>(c) != nullptr      ? Role::Canvas
+                                                                                 : Role::Other);
+        roles.Insert(type, role);
+    }
+    return static_cast<Role>(role);
+}
+
 }  // namespace
 
 std::vector<Canvas*> UiSystem::DrawOrder() const {
@@ -172,26 +191,43 @@ void UiSystem::Visit(GameObject* object, const Canvas& canvas, const Canvas* lay
         return;
     RectTransform* rect = nullptr;
     bool hasGraphic = false;
-    // Most components here are rectangles and graphics: those are asked first.
+    // Without quads to draw, only a raycast target needs its placement.
+    bool wanted = quads != nullptr;
     for (const auto& component : object->components()) {
         Component* c = component.get();
-        if (auto* r = ComponentCast<RectTransform>(c)) {
-            rect = r;
-        } else if (ComponentCast<Graphic>(c) != nullptr) {
-            hasGraphic = true;
-        } else if (auto* group = ComponentCast<CanvasGroup>(c)) {
-            if (!group->enabled())
-                continue;
-            if (group->ignoreParentGroups())
-                state = VisitState{};
-            state.alpha *= group->alpha();
-            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
-        } else if (auto* nested = ComponentCast<Canvas>(c)) {
-            if (nested != layer && nested->enabled() && nested->overrideSorting())
-                return;  // a layer of its own, drawn in its turn
+        switch (RoleOf(c)) {
+            case Role::Rect:
+                rect = static_cast<RectTransform*>(c);
+                break;
+            case Role::Graphic:
+                hasGraphic = true;
+                if (!wanted) {
+                    const Graphic* g = ComponentCast<Graphic>(c);
+                    wanted =
+                        g->raycastTarget() && g->enabled() && ComponentCast<TextMesh>(g) == nullptr;
+                }
+                break;
+            case Role::Group: {
+                const auto* group = ComponentCast<CanvasGroup>(c);
+                if (!group->enabled())
+                    break;
+                if (group->ignoreParentGroups())
+                    state = VisitState{};
+                state.alpha *= group->alpha();
+                state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
+                break;
+            }
+            case Role::Canvas: {
+                const auto* nested = ComponentCast<Canvas>(c);
+                if (nested != layer && nested->enabled() && nested->overrideSorting())
+                    return;  // a layer of its own, drawn in its turn
+                break;
+            }
+            case Role::Other:
+                break;
         }
     }
-    if (rect != nullptr && hasGraphic) {
+    if (rect != nullptr && hasGraphic && wanted && (quads != nullptr || state.blocksRaycasts)) {
         const Canvas::Placement placed = canvas.ScreenPlacement(*rect);
         const Vector2 size = rect->rect().size();
         const float fallback = canvas.scaleFactor();

@@ -73,7 +73,17 @@ HouseFrame::Fit HouseFrame::Frame(const engine::Quaternion& rotation, engine::Ve
     // Metres per pixel: the smallest that fits the house into some free area.
     float best = std::numeric_limits<float>::max();
     engine::Rect area;
-    for (const engine::Rect& candidate : FreeAreas(screen, covered)) {
+    // The HUD seldom moves: the areas of the last screen and covering are kept.
+    static engine::Vector2 lastScreen;
+    static std::vector<engine::Rect> lastCovered;
+    static std::vector<engine::Rect> lastAreas;
+    if (lastAreas.empty() || lastScreen.x != screen.x || lastScreen.y != screen.y ||
+        lastCovered != covered) {
+        lastAreas = FreeAreas(screen, covered);
+        lastScreen = screen;
+        lastCovered = covered;
+    }
+    for (const engine::Rect& candidate : lastAreas) {
         const float k = std::max((u1 - u0) / candidate.width, (v1 - v0) / candidate.height);
         if (k < best) {
             best = k;

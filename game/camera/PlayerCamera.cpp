@@ -79,8 +79,13 @@ void PlayerCamera::LateUpdate() {
         const engine::Vector3 framed = Framed(follow);
         transform()->SetPosition(framed);
         if (_volume) {
-            _volume->SetCenter(_volumeCentre +
-                               transform()->InverseTransformDirection(follow - framed));
+            // Most frames the view is not pushed off the follow: the shape is not rebuilt then.
+            const engine::Vector3 centre =
+                _volumeCentre + transform()->InverseTransformDirection(follow - framed);
+            const engine::Vector3 now = _volume->center();
+            if (centre.x != now.x || centre.y != now.y || centre.z != now.z) {
+                _volume->SetCenter(centre);
+            }
         }
     } else {
         engine::DOMove(*transform(), target + _animationPosition, kFollowSeconds);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registration.h"
@@ -160,6 +162,60 @@ TEST_F(ObjectTest, FindByNameTagAndTypeInSceneOrder) {
     EXPECT_EQ(Object::FindObjectsOfType<Linker>(true).size(), 3u);
 }
 
+// Answers are kept between lookups: every kind of change must still show in the next one.
+// The steps run in order, each from the state the one before left.
+TEST_F(ObjectTest, FindSeesEveryChangeSinceTheLastLookup) {
+    GameObject* hint = GameObject::Create("hint");
+    GameObject* other = GameObject::Create("other");
+    GameObject* box = nullptr;
+    GameObject* late = nullptr;
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        const char* name;
+        std::function<GameObject*()> expected;
+    };
+    const Step steps[] = {
+        {"switched off", [&] { hint->SetActive(false); }, "hint", [] { return nullptr; }},
+        {"switched on", [&] { hint->SetActive(true); }, "hint", [&] { return hint; }},
+        {"parent switched off",
+         [&] {
+             hint->transform()->SetParent(other->transform());
+             other->SetActive(false);
+         },
+         "hint", [] { return nullptr; }},
+        {"moved out of the hidden parent", [&] { hint->transform()->SetParent(nullptr); }, "hint",
+         [&] { return hint; }},
+        {"renamed away", [&] { hint->SetName("gone"); }, "hint", [] { return nullptr; }},
+        {"renamed to it",
+         [&] {
+             other->SetActive(true);
+             other->SetName("hint");
+         },
+         "hint", [&] { return other; }},
+        {"two alike under one parent: the first",
+         [&] {
+             box = GameObject::Create("box");
+             hint->SetName("hint");
+             other->transform()->SetParent(box->transform());
+             hint->transform()->SetParent(box->transform());
+         },
+         "hint", [&] { return other; }},
+        {"re-ordered", [&] { hint->transform()->SetSiblingIndex(0); }, "hint",
+         [&] { return hint; }},
+        {"destroyed", [&] { Object::DestroyImmediate(hint); }, "hint", [&] { return other; }},
+        {"created later", [&] { late = GameObject::Create("late"); }, "late", [&] { return late; }},
+        {"created under a parent",
+         [&] { late = GameObject::CreateIn(rt.activeScene(), "child", box->transform()); },
+         "box/child", [&] { return late; }},
+    };
+    for (const Step& step : steps) {
+        GameObject::Find(step.name);
+        step.apply();
+        EXPECT_EQ(GameObject::Find(step.name), step.expected()) << step.change;
+    }
+}
+
 TEST_F(ObjectTest, TransformHierarchyKeepsWorldPoseWhenAsked) {
     GameObject* p = GameObject::Create("p");
     p->transform()->SetPosition({0, 0, 5});
@@ -175,6 +231,52 @@ TEST_F(ObjectTest, TransformHierarchyKeepsWorldPoseWhenAsked) {
     LogCapture log;
     p->transform()->SetParent(p->transform());
     EXPECT_TRUE(log.HasFragment(LogLevel::Error, "own descendant"));
+}
+
+// Holders compare a transform's version with the one they last read (or with 0, for a
+// transform they never read) to learn that its world pose may have moved.
+TEST_F(ObjectTest, TransformVersionMovesWithEveryChangeUpTheChain) {
+    GameObject* top = GameObject::Create("top");
+    GameObject* mid = GameObject::CreateIn(rt.activeScene(), "mid", top->transform());
+    GameObject* leaf = GameObject::CreateIn(rt.activeScene(), "leaf", mid->transform());
+    Transform* t = leaf->transform();
+    top->transform()->SetPosition({1, 0, 0});
+    EXPECT_NE(t->version(), 0u) << "moved before it was ever read";
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"the parent, twice",
+         [&] {
+             mid->transform()->SetPosition({0, 1, 0});
+             mid->transform()->SetPosition({0, 2, 0});
+         }},
+        {"the parent, then the grandparent",
+         [&] {
+             mid->transform()->SetLocalScale({2, 2, 2});
+             top->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+         }},
+        {"the grandparent after the parent was read",
+         [&] {
+             mid->transform()->SetPosition({0, 3, 0});
+             (void)mid->transform()->position();
+             top->transform()->SetPosition({4, 0, 0});
+         }},
+        {"itself, then the grandparent",
+         [&] {
+             t->SetLocalPosition({0, 0, 1});
+             top->transform()->SetPosition({5, 0, 0});
+         }},
+        {"re-parented", [&] { t->SetParent(top->transform()); }},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = t->version();
+        EXPECT_EQ(t->version(), before) << "unchanged: " << c.change;
+        c.apply();
+        EXPECT_NE(t->version(), before) << c.change;
+    }
+    EXPECT_EQ(t->position(), t->parent()->TransformPoint(t->localPosition()));
 }
 
 TEST_F(ObjectTest, LayersOutsideTheRangeAreRefused) {

@@ -124,6 +124,7 @@ TEST_F(CanvasLayout, AnUnchangedTreeIsLeftAloneAndChangesShowInTheSameFrame) {
     };
     const Vector2 home = panel->anchoredPosition();
     float before = 0.0f;
+    Vector2 labelBefore;
     const Change changes[] = {
         {"a slide", [&] { panel->SetAnchoredPosition(home + Vector2(0, 100)); },
          [&] { return std::fabs(fill->transform()->position().y - 1060) < 1e-3f; }},
@@ -142,6 +143,16 @@ TEST_F(CanvasLayout, AnUnchangedTreeIsLeftAloneAndChangesShowInTheSameFrame) {
          [&] { return row->rect().width > before + 20; }},
         {"a child shown", [&] { icon->gameObject()->SetActive(true); },
          [&] { return row->rect().width > oneDigit + 80; }},
+        {"a grouped child resized from outside: its group puts it back",
+         [&] {
+             before = row->rect().width;
+             labelBefore = label->GetComponent<RectTransform>()->rect().size();
+             label->GetComponent<RectTransform>()->SetSizeDelta({500, 500});
+         },
+         [&] {
+             return std::fabs(row->rect().width - before) < 1e-3f &&
+                    label->GetComponent<RectTransform>()->rect().size() == labelBefore;
+         }},
         {"a screen resize", [&] { RenderSystem::Get().UseHeadless(540, 960); },
          [&] {
              return canvas->rectTransform()->rect().size() == Vector2(1080, 1920) &&
