@@ -483,6 +483,37 @@ void PhysicsWorld::Impl::Detach(ColliderRec& c) {
     c.body = {};
 }
 
+void PhysicsWorld::Impl::RefilterPairs(btCollisionObject& o) {
+    btBroadphaseProxy* self = o.getBroadphaseHandle();
+    if (self == nullptr)
+        return;
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    struct Drop : btOverlapCallback {
+        const btBroadphaseProxy* self = nullptr;
+        const detail::PairFilter* filter = nullptr;
+        bool processOverlap(btBroadphasePair& pair) override {
+            return (pair.m_pProxy0 == self || pair.m_pProxy1 == self) &&
+                   !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+        }
+    } drop;
+    drop.self = self;
+    drop.filter = &filter;
+    cache->processAllOverlappingPairs(&drop, &dispatcher);
+    // The pair cache asks the filter itself and keeps pairs it already holds.
+    struct Add : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self = nullptr;
+        btOverlappingPairCache* cache = nullptr;
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self)
+                cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } add;
+    add.self = self;
+    add.cache = cache;
+    broadphase.aabbTest(self->m_aabbMin, self->m_aabbMax, add);
+}
+
 void PhysicsWorld::Impl::GatherTouches() {
     touches.clear();
     points.clear();
@@ -958,12 +989,18 @@ void PhysicsWorld::SetColliderReports(ColliderId id, bool reports) {
         return;
     c.reports = reports;
     c.info.reports = reports;
-    if (c.childIndex < 0)
+    if (c.childIndex < 0) {
+        if (c.inWorld)
+            w.RefilterPairs(*c.object);
         return;
+    }
     BodyRec& b = w.Body(c.body);
+    const bool bodyReported = b.info.reports;
     b.info.reports = false;
     for (const ColliderRec* p : b.parts)
         b.info.reports = b.info.reports || p->reports;
+    if (b.inWorld && b.info.reports != bodyReported)
+        w.RefilterPairs(*b.rb);
 }
 
 void PhysicsWorld::AttachCollider(ColliderId id, BodyId body) {

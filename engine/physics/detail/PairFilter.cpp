@@ -36,6 +36,9 @@ bool PairFilter::ShouldPair(const ObjectInfo& a, const ObjectInfo& b) {
         return false;
     if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic)
         return false;
+    // A trigger pair that neither side hears has no effect at all (see RefilterPairs).
+    if ((a.trigger || b.trigger) && !a.reports && !b.reports)
+        return false;
     return true;
 }
 

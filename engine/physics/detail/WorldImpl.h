@@ -54,6 +54,9 @@ struct PhysicsWorld::Impl {
     /// was placed or moved; it settles again after that step.
     void UnsettleStaticTrigger(detail::ColliderRec& c);
     void GatherTouches();
+    /// Brings the object's broadphase pairs in line with the filter after its ObjectInfo
+    /// changed in place: drops the pairs it now refuses, adds the overlapping ones it accepts.
+    void RefilterPairs(btCollisionObject& o);
 
     PhysicsSettings settings;
     btDefaultCollisionConfiguration configuration;

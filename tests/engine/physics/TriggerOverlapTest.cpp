@@ -172,24 +172,51 @@ TEST(TriggerOverlapTest, EachChildOfABodyMeetsTheTriggerOnItsOwn) {
         EXPECT_FALSE(Overlaps(world, trigger, children[i])) << "child " << i << " after leaving";
 }
 
-// Nobody hears the pair, so its overlap is not even looked at; once a side reports, the
-// overlap it is in begins with an enter.
+// Nobody hears the pair, so it is not even kept; once a side reports, the overlap it is in
+// begins with an enter, whichever side that is and however often it fell silent before. The
+// sides do not move, so nothing but the change of hearing can bring the pair back.
 TEST(TriggerOverlapTest, AnUnheardOverlapEntersOnceASideReports) {
-    PhysicsWorld world;
-    const ColliderId trigger =
-        world.CreateCollider({.shape = Box(Vector3::one), .isTrigger = true});
-    const BodyId body = world.CreateBody({.useGravity = false, .isKinematic = true}, {0.5f, 0, 0},
-                                         Quaternion::identity);
-    const ColliderId solid =
-        world.CreateCollider({.shape = Box(Vector3::one), .position = {0.5f, 0, 0}, .body = body});
-    world.SetColliderReports(trigger, false);
-    world.SetColliderReports(solid, false);
-    world.Step(0.02f);
-    EXPECT_TRUE(world.contactEvents().empty());
-    world.SetColliderReports(solid, true);
-    world.Step(0.02f);
-    ASSERT_EQ(world.contactEvents().size(), 1u);
-    EXPECT_EQ(world.contactEvents()[0].kind, PhysicsContactEvent::Kind::TriggerEnter);
+    struct Row {
+        std::string name;
+        bool triggerOnBody;
+        bool heardFirst;
+        bool triggerHears;
+    };
+    const std::vector<Row> rows = {
+        {"static trigger starts to hear", false, false, true},
+        {"body part starts to hear", false, false, false},
+        {"trigger on a body starts to hear", true, false, true},
+        {"heard, silenced, heard again", false, true, false},
+        {"trigger on a body heard again", true, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PhysicsWorld world;
+        const BodyId holder = row.triggerOnBody
+                                  ? world.CreateBody({.useGravity = false, .isKinematic = true},
+                                                     {0, 0, 0}, Quaternion::identity)
+                                  : BodyId{};
+        const ColliderId trigger =
+            world.CreateCollider({.shape = Box(Vector3::one), .isTrigger = true, .body = holder});
+        const BodyId body = world.CreateBody({.useGravity = false, .isKinematic = true},
+                                             {0.5f, 0, 0}, Quaternion::identity);
+        const ColliderId solid = world.CreateCollider(
+            {.shape = Box(Vector3::one), .position = {0.5f, 0, 0}, .body = body});
+        if (row.heardFirst) {
+            world.Step(0.02f);
+            ASSERT_TRUE(Overlaps(world, trigger, solid));
+        }
+        world.SetColliderReports(trigger, false);
+        world.SetColliderReports(solid, false);
+        // A pair silenced while touching may still hand over its exit.
+        world.Step(0.02f);
+        world.Step(0.02f);
+        EXPECT_TRUE(world.contactEvents().empty());
+        world.SetColliderReports(row.triggerHears ? trigger : solid, true);
+        world.Step(0.02f);
+        ASSERT_EQ(world.contactEvents().size(), 1u);
+        EXPECT_EQ(world.contactEvents()[0].kind, PhysicsContactEvent::Kind::TriggerEnter);
+    }
 }
 
 }  // namespace
