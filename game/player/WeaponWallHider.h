@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
@@ -15,6 +17,9 @@ class WeaponWallHider : public engine::Behaviour {
     void OnDisable() override;
 
 private:
+    // True when a wall stands between the axis and a corner of the box.
+    bool Through();
+
     // A point on the wielder's upright axis; the lines to the corners start at its x and z.
     engine::Ref<engine::Transform> _wielder;
     engine::Ref<engine::Renderer> _renderer;
@@ -22,4 +27,11 @@ private:
     engine::Vector3 _halfExtents;
     // Layers of the walls.
     int _wallLayers = 0;
+
+    // The last test: the poses it saw (Transform::version) and its answer.
+    bool _tested = false;
+    uint64_t _wielderPose = 0;
+    uint64_t _weaponPose = 0;
+    bool _through = false;
+    int _lastCorner = 0;
 };
