@@ -23,6 +23,10 @@ namespace {
 // Heights above a character's origin looked at: his legs and his head.
 constexpr float kLookHeights[] = {0.4f, 1.4f};
 
+// Metres a sightline's box is grown by before it turns parts away unexamined: far more than
+// the rounding of the exact test, so it never turns away one that test would count.
+constexpr float kReachMargin = 0.01f;
+
 // Exact comparisons: a result is reused only for the very same numbers.
 bool Same(const engine::Vector3& a, const engine::Vector3& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -108,7 +112,12 @@ bool OccluderFade::LookFromTargets() {
             if (distance <= 0.0f) {
                 continue;
             }
-            _sightlines.push_back({point, orthographic ? back : toEye / distance, distance});
+            const engine::Vector3 direction = orthographic ? back : toEye / distance;
+            const engine::Vector3 end = point + direction * distance;
+            const engine::Vector3 margin(kReachMargin, kReachMargin, kReachMargin);
+            _sightlines.push_back({point, direction, distance,
+                                   engine::Vector3::Min(point, end) - margin,
+                                   engine::Vector3::Max(point, end) + margin});
         }
     }
     return !std::equal(_sightlines.begin(), _sightlines.end(), _lastSightlines.begin(),
@@ -119,7 +128,12 @@ bool OccluderFade::LookFromTargets() {
 }
 
 bool OccluderFade::Hidden(const engine::Bounds& box) const {
+    const engine::Vector3 lo = box.min(), hi = box.max();
     for (const Sightline& line : _sightlines) {
+        if (lo.x > line.hi.x || hi.x < line.lo.x || lo.y > line.hi.y || hi.y < line.lo.y ||
+            lo.z > line.hi.z || hi.z < line.lo.z) {
+            continue;
+        }
         if (Hides(box, line.from, line.direction, line.distance)) {
             return true;
         }

@@ -45,6 +45,9 @@ private:
         engine::Vector3 from;
         engine::Vector3 direction;
         float distance;
+        // The line's box, grown by a margin: a part outside it cannot lie on the line.
+        engine::Vector3 lo;
+        engine::Vector3 hi;
     };
 
     // The lines of this frame, from every character in sight; false when they are exactly
