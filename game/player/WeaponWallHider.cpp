@@ -17,17 +17,9 @@ void WeaponWallHider::LateUpdate() {
         !MissingReference::Check(*this, _renderer, "_renderer")) {
         return;
     }
-    // The walls are the house's fixed architecture: while neither the wielder nor the weapon
-    // moves, the lines meet what they met last frame.
-    const uint64_t wielderPose = _wielder->version();
-    const uint64_t weaponPose = transform()->version();
-    if (!_tested || wielderPose != _wielderPose || weaponPose != _weaponPose) {
-        _tested = true;
-        _wielderPose = wielderPose;
-        _weaponPose = weaponPose;
-        _through = Through();
-    }
-    _renderer->SetEnabled(!_through);
+    // Tested every frame even while nothing moves: the first line also brings the physics
+    // world up to date at this point of the frame, and later steps depend on when that happens.
+    _renderer->SetEnabled(!Through());
 }
 
 bool WeaponWallHider::Through() {
@@ -49,7 +41,6 @@ bool WeaponWallHider::Through() {
 
 // Shown again for whoever switches the weapon's object on next.
 void WeaponWallHider::OnDisable() {
-    _tested = false;
     if (_renderer) {
         _renderer->SetEnabled(true);
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
@@ -27,11 +25,6 @@ private:
     engine::Vector3 _halfExtents;
     // Layers of the walls.
     int _wallLayers = 0;
-
-    // The last test: the poses it saw (Transform::version) and its answer.
-    bool _tested = false;
-    uint64_t _wielderPose = 0;
-    uint64_t _weaponPose = 0;
-    bool _through = false;
+    // The corner whose line met a wall last.
     int _lastCorner = 0;
 };

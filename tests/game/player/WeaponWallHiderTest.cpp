@@ -79,7 +79,7 @@ TEST(WeaponWallHiderTest, TheWeaponHidesWhileAWallStandsBetweenItAndTheWielder) 
     }
 }
 
-TEST(WeaponWallHiderTest, AHiddenWeaponStaysHiddenUntilItMovesAndShowsWhenSwitchedOff) {
+TEST(WeaponWallHiderTest, AWeaponBehindAWallStaysHiddenAndShowsWhenSwitchedOff) {
     HiderWorld w;
     w.weapon->transform()->SetPosition({0.0f, 1.0f, 1.5f});
     w.Frames(2);
