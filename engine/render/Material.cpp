@@ -1,8 +1,12 @@
 #include "engine/render/Material.h"
 
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/core/Registration.h"
 
@@ -54,7 +58,84 @@ const Entry* FindEntry(const std::vector<Entry>& list, std::string_view name) {
     return nullptr;
 }
 
+// Property names by id. A deque keeps each name where it is while later ones are added.
+struct PropertyNames {
+    std::mutex mutex;
+    std::deque<std::string> names;
+    std::unordered_map<std::string_view, int> ids;
+};
+
+PropertyNames& Names() {
+    static PropertyNames table;
+    return table;
+}
+
+const std::string& PropertyName(int id) {
+    PropertyNames& table = Names();
+    const std::lock_guard lock(table.mutex);
+    return table.names.at(static_cast<size_t>(id));
+}
+
+template <class Entry>
+const Entry* FindEntry(const std::vector<Entry>& list, int id) {
+    for (const auto& e : list) {
+        if (e.id < 0)
+            e.id = Material::PropertyToID(e.name);
+        if (e.id == id)
+            return &e;
+    }
+    return nullptr;
+}
+
+template <class Entry>
+Entry* FindEntry(std::vector<Entry>& list, int id) {
+    return const_cast<Entry*>(FindEntry(std::as_const(list), id));
+}
+
 }  // namespace
+
+int Material::PropertyToID(std::string_view property) {
+    PropertyNames& table = Names();
+    const std::lock_guard lock(table.mutex);
+    if (const auto it = table.ids.find(property); it != table.ids.end())
+        return it->second;
+    const auto id = static_cast<int>(table.names.size());
+    const std::string& name = table.names.emplace_back(property);
+    table.ids.emplace(name, id);
+    return id;
+}
+
+float Material::GetFloat(int id) const {
+    if (const auto* e = FindEntry(floats_, id))
+        return e->value;
+    if (const auto* p = shader().FindFloat(PropertyName(id)))
+        return p->defaultValue;
+    return 0.0f;
+}
+
+void Material::SetFloat(int id, float value) {
+    if (auto* e = FindEntry(floats_, id)) {
+        e->value = value;
+    } else {
+        floats_.push_back({PropertyName(id), value, id});
+    }
+}
+
+Color Material::GetColor(int id) const {
+    if (const auto* e = FindEntry(colors_, id))
+        return e->value;
+    if (const auto* p = shader().FindColor(PropertyName(id)))
+        return p->defaultValue;
+    return Color();
+}
+
+void Material::SetColor(int id, const Color& value) {
+    if (auto* e = FindEntry(colors_, id)) {
+        e->value = value;
+    } else {
+        colors_.push_back({PropertyName(id), value, id});
+    }
+}
 
 Material::Material() : shader_(Shader::Find("Standard")) {
     SetName("Material");

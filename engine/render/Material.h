@@ -15,6 +15,8 @@ struct MaterialFloat {
     HS_STRUCT(MaterialFloat)
     std::string name;
     float value = 0.0f;
+    // Material::PropertyToID(name), looked up at the first search by id.
+    mutable int id = -1;
 };
 
 /// A named colour property value of a material.
@@ -22,6 +24,8 @@ struct MaterialColor {
     HS_STRUCT(MaterialColor)
     std::string name;
     Color value;
+    // Material::PropertyToID(name), looked up at the first search by id.
+    mutable int id = -1;
 };
 
 /// How a surface is drawn: a built-in shader (by name) and the values of its named float and
@@ -56,6 +60,13 @@ class Material : public Object {
     /// The main colour, "_Color".
     Color color() const { return GetColor("_Color"); }
     void SetColor(const Color& value) { SetColor("_Color", value); }
+    /// The number standing for a property name, the same for every material for the whole run
+    /// (>= 0). The by-id forms below skip comparing names, for values set or read every frame.
+    static int PropertyToID(std::string_view property);
+    float GetFloat(int id) const;
+    void SetFloat(int id, float value);
+    Color GetColor(int id) const;
+    void SetColor(int id, const Color& value);
     /// True when the property is set on this material or declared by its shader.
     bool HasProperty(std::string_view property) const;
     /// Copies the shader, queue and every property value of `source`.

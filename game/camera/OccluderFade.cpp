@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registration.h"
@@ -21,6 +22,19 @@ namespace {
 
 // Heights above a character's origin looked at: his legs and his head.
 constexpr float kLookHeights[] = {0.4f, 1.4f};
+
+// Metres a sightline's box is grown by before it turns parts away unexamined: far more than
+// the rounding of the exact test, so it never turns away one that test would count.
+constexpr float kReachMargin = 0.01f;
+
+// Exact comparisons: a result is reused only for the very same numbers.
+bool Same(const engine::Vector3& a, const engine::Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool Same(const engine::Bounds& a, const engine::Bounds& b) {
+    return Same(a.center, b.center) && Same(a.extents, b.extents);
+}
 
 }  // namespace
 
@@ -78,7 +92,8 @@ bool OccluderFade::Hides(const engine::Bounds& box, engine::Vector3 eye, engine:
     return true;
 }
 
-void OccluderFade::LookFromTargets() {
+bool OccluderFade::LookFromTargets() {
+    std::swap(_sightlines, _lastSightlines);
     _sightlines.clear();
     const engine::Vector3 eye = _camera->transform()->position();
     // An orthographic view looks along its axis from every point; a perspective one from
@@ -97,13 +112,28 @@ void OccluderFade::LookFromTargets() {
             if (distance <= 0.0f) {
                 continue;
             }
-            _sightlines.push_back({point, orthographic ? back : toEye / distance, distance});
+            const engine::Vector3 direction = orthographic ? back : toEye / distance;
+            const engine::Vector3 end = point + direction * distance;
+            const engine::Vector3 margin(kReachMargin, kReachMargin, kReachMargin);
+            _sightlines.push_back({point, direction, distance,
+                                   engine::Vector3::Min(point, end) - margin,
+                                   engine::Vector3::Max(point, end) + margin});
         }
     }
+    return !std::equal(_sightlines.begin(), _sightlines.end(), _lastSightlines.begin(),
+                       _lastSightlines.end(), [](const Sightline& a, const Sightline& b) {
+                           return Same(a.from, b.from) && Same(a.direction, b.direction) &&
+                                  a.distance == b.distance;
+                       });
 }
 
 bool OccluderFade::Hidden(const engine::Bounds& box) const {
+    const engine::Vector3 lo = box.min(), hi = box.max();
     for (const Sightline& line : _sightlines) {
+        if (lo.x > line.hi.x || hi.x < line.lo.x || lo.y > line.hi.y || hi.y < line.lo.y ||
+            lo.z > line.hi.z || hi.z < line.lo.z) {
+            continue;
+        }
         if (Hides(box, line.from, line.direction, line.distance)) {
             return true;
         }
@@ -116,15 +146,23 @@ void OccluderFade::LateUpdate() {
     // Looked for once, at the first part: nothing the loop does moves the camera or the
     // characters.
     bool looked = false;
+    bool moved = false;
     for (Part& part : _parts) {
         if (!part.renderer) {
             continue;
         }
         if (!looked) {
-            LookFromTargets();
+            moved = LookFromTargets();
             looked = true;
         }
-        const float goal = Hidden(part.renderer->bounds()) ? _alpha : 1.0f;
+        // The same lines through the same box give the same answer.
+        const engine::Bounds box = part.renderer->bounds();
+        if (moved || !part.tested || !Same(box, part.box)) {
+            part.box = box;
+            part.hidden = Hidden(box);
+            part.tested = true;
+        }
+        const float goal = part.hidden ? _alpha : 1.0f;
         if (part.alpha == goal) {
             continue;
         }

@@ -34,6 +34,10 @@ private:
         std::vector<std::unique_ptr<engine::Material>> faded;
         // 1 solid .. _alpha see-through.
         float alpha = 1.0f;
+        // The box last tested and whether it hid a character then.
+        engine::Bounds box;
+        bool hidden = false;
+        bool tested = false;
     };
 
     // A line from a point of a character's body back toward the camera.
@@ -41,10 +45,14 @@ private:
         engine::Vector3 from;
         engine::Vector3 direction;
         float distance;
+        // The line's box, grown by a margin: a part outside it cannot lie on the line.
+        engine::Vector3 lo;
+        engine::Vector3 hi;
     };
 
-    // The lines of this frame, from every character in sight.
-    void LookFromTargets();
+    // The lines of this frame, from every character in sight; false when they are exactly
+    // last frame's.
+    bool LookFromTargets();
     bool Hidden(const engine::Bounds& box) const;
     void Show(Part& part, float alpha);
 
@@ -60,6 +68,7 @@ private:
 
     std::vector<Part> _parts;
     std::vector<Sightline> _sightlines;
+    std::vector<Sightline> _lastSightlines;
 };
 
 }  // namespace Quillfence::PlayerBehaviour

@@ -40,6 +40,11 @@ constexpr int kRefreshDelayMs = 100;
 // red and green, so it glows rather than reads as orange paint.
 constexpr engine::Color kOutlineColor{255.0f, 155.0f, 0.0f, 1.0f};
 
+// Exact, unlike Color's own comparison, so every change reaches the material.
+bool SameColor(const engine::Color& a, const engine::Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 bool Contains(const std::vector<engine::Renderer*>& list, const engine::Renderer* r) {
     return std::find(list.begin(), list.end(), r) != list.end();
 }
@@ -191,14 +196,24 @@ void MyOutline::Update() {
         return;
     }
     needsUpdate = false;
+    // Each physics step asks again; the materials only hear of a colour or width they lack.
+    if (_sent && SameColor(_sentColor, outlineColor) && _sentWidth == outlineWidth) {
+        return;
+    }
+    static const int kZTest = engine::Material::PropertyToID("_ZTest");
+    static const int kOutlineColorId = engine::Material::PropertyToID("_OutlineColor");
+    static const int kOutlineWidth = engine::Material::PropertyToID("_OutlineWidth");
     if (outlineMaskMaterial) {
-        outlineMaskMaterial->SetFloat("_ZTest", kZTestAlways);
+        outlineMaskMaterial->SetFloat(kZTest, kZTestAlways);
     }
     if (outlineFillMaterial) {
-        outlineFillMaterial->SetColor("_OutlineColor", outlineColor);
-        outlineFillMaterial->SetFloat("_ZTest", kZTestAlways);
-        outlineFillMaterial->SetFloat("_OutlineWidth", outlineWidth);
+        outlineFillMaterial->SetColor(kOutlineColorId, outlineColor);
+        outlineFillMaterial->SetFloat(kZTest, kZTestAlways);
+        outlineFillMaterial->SetFloat(kOutlineWidth, outlineWidth);
     }
+    _sent = true;
+    _sentColor = outlineColor;
+    _sentWidth = outlineWidth;
 }
 
 void MyOutline::OnDestroy() {

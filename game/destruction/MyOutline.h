@@ -94,4 +94,8 @@ private:
     std::unique_ptr<engine::Material> outlineMaskMaterial;
     std::unique_ptr<engine::Material> outlineFillMaterial;
     bool needsUpdate = false;
+    // What Update last sent the materials.
+    bool _sent = false;
+    engine::Color _sentColor;
+    float _sentWidth = 0.0f;
 };

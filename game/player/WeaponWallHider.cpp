@@ -17,16 +17,26 @@ void WeaponWallHider::LateUpdate() {
         !MissingReference::Check(*this, _renderer, "_renderer")) {
         return;
     }
+    // Tested every frame even while nothing moves: the first line also brings the physics
+    // world up to date at this point of the frame, and later steps depend on when that happens.
+    _renderer->SetEnabled(!Through());
+}
+
+bool WeaponWallHider::Through() {
     const engine::Vector3 axis = _wielder->position();
-    bool through = false;
-    for (int c = 0; c < 8 && !through; ++c) {
+    // The corner that met a wall last time is tried first: a weapon in a wall tends to stay.
+    for (int i = 0; i < 8; ++i) {
+        const int c = (_lastCorner + i) % 8;
         const engine::Vector3 corner = transform()->TransformPoint(
             {c & 1 ? _halfExtents.x : -_halfExtents.x, c & 2 ? _halfExtents.y : -_halfExtents.y,
              c & 4 ? _halfExtents.z : -_halfExtents.z});
-        through = engine::Physics::Linecast({axis.x, corner.y, axis.z}, corner, _wallLayers,
-                                            engine::QueryTriggerInteraction::Ignore);
+        if (engine::Physics::Linecast({axis.x, corner.y, axis.z}, corner, _wallLayers,
+                                      engine::QueryTriggerInteraction::Ignore)) {
+            _lastCorner = c;
+            return true;
+        }
     }
-    _renderer->SetEnabled(!through);
+    return false;
 }
 
 // Shown again for whoever switches the weapon's object on next.

@@ -15,6 +15,9 @@ class WeaponWallHider : public engine::Behaviour {
     void OnDisable() override;
 
 private:
+    // True when a wall stands between the axis and a corner of the box.
+    bool Through();
+
     // A point on the wielder's upright axis; the lines to the corners start at its x and z.
     engine::Ref<engine::Transform> _wielder;
     engine::Ref<engine::Renderer> _renderer;
@@ -22,4 +25,6 @@ private:
     engine::Vector3 _halfExtents;
     // Layers of the walls.
     int _wallLayers = 0;
+    // The corner whose line met a wall last.
+    int _lastCorner = 0;
 };

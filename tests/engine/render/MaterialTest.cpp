@@ -74,6 +74,38 @@ TEST(Material, FileFieldsSetShaderAndPropertiesAndRejectUnknownShaders) {
     EXPECT_EQ(m.shaderName(), "Outline/Mask");
 }
 
+// Ids and names reach the same values, whichever way a value was set or loaded.
+TEST(Material, PropertyIdsReachTheSameValuesAsNames) {
+    const int width = Material::PropertyToID("_OutlineWidth");
+    const int colour = Material::PropertyToID("_OutlineColor");
+    EXPECT_EQ(Material::PropertyToID(std::string("_OutlineWidth")), width);
+    EXPECT_NE(width, colour);
+    EXPECT_GE(Material::PropertyToID("_ANameNoShaderDeclares"), 0);
+
+    Material fill("Outline/Fill");
+    EXPECT_FLOAT_EQ(fill.GetFloat(width), 2.0f) << "the shader's default";
+    EXPECT_FLOAT_EQ(fill.GetFloat(Material::PropertyToID("_Glossiness")), 0.0f);
+    EXPECT_EQ(fill.GetColor(colour), Color::white);
+
+    fill.SetFloat(width, 3.5f);
+    fill.SetColor(colour, Color(255, 155, 0, 1));
+    EXPECT_FLOAT_EQ(fill.GetFloat("_OutlineWidth"), 3.5f);
+    EXPECT_EQ(fill.GetColor("_OutlineColor"), Color(255, 155, 0, 1));
+    fill.SetFloat("_OutlineWidth", 1.0f);
+    EXPECT_FLOAT_EQ(fill.GetFloat(width), 1.0f) << "set by name, read by id";
+    EXPECT_EQ(fill.floats().size(), 1u) << "one entry per property";
+
+    Material loaded;
+    Value floats(Value::Array{Value::MakeMap({{"name", Value("_ZTest")}, {"value", Value(8)}})});
+    ClassOf<Material>().FindField("floats")->assign(&loaded, floats);
+    const int zTest = Material::PropertyToID("_ZTest");
+    EXPECT_FLOAT_EQ(loaded.GetFloat(zTest), 8.0f) << "loaded from a file";
+    Material copy(loaded);
+    copy.SetFloat(zTest, 4.0f);
+    EXPECT_FLOAT_EQ(copy.GetFloat("_ZTest"), 4.0f);
+    EXPECT_FLOAT_EQ(loaded.GetFloat(zTest), 8.0f) << "the copy's entries are its own";
+}
+
 TEST(Renderer, InstanceMaterialsAreMadeOnceAndLeaveTheSharedOnesAlone) {
     Runtime rt;
     auto mesh = PrimitiveMesh::Box();

@@ -98,4 +98,47 @@ TEST(OccluderFadeTest, AWallFadesWhileItHidesThePlayerAndComesBackSolid) {
     EXPECT_EQ(renderer->sharedMaterial(), &paint) << "no renderer keeps a copy it does not own";
 }
 
+// Camera and player stand still for a while; a wall that then slides between them still fades,
+// and turns solid again once it slides away, with neither of them moving.
+TEST(OccluderFadeTest, AWallThatMovesInFrontOfAStillPlayerFades) {
+    engine::Runtime rt;
+    const std::unique_ptr<engine::Mesh> mesh = engine::PrimitiveMesh::Box();
+    engine::Material paint;
+    engine::GameObject* house = engine::GameObject::Create("House");
+    engine::GameObject* wall = engine::GameObject::Create("Wall");
+    wall->transform()->SetParent(house->transform(), false);
+    wall->transform()->SetPosition({8.0f, 1.5f, -2.0f});
+    wall->transform()->SetLocalScale({4.0f, 3.0f, 0.2f});
+    wall->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh.get());
+    auto* renderer = wall->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(&paint);
+
+    engine::GameObject* player = engine::GameObject::Create("Player");
+    engine::GameObject* eye = engine::GameObject::Create("Camera");
+    eye->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = eye->AddComponent<engine::Camera>();
+    auto* fade = eye->AddComponent<OccluderFade>();
+    SetField(fade, "_camera", RefTo(camera));
+    SetField(fade, "_targets", engine::Value(engine::Value::Array{RefTo(player->transform())}));
+    SetField(fade, "_occluders", engine::Value(engine::Value::Array{RefTo(house->transform())}));
+    SetField(fade, "_fadeSeconds", 0.1f);
+
+    for (int i = 0; i < 5; ++i)
+        rt.Step(0.1f);
+    ASSERT_EQ(renderer->sharedMaterial(), &paint) << "the wall stands aside";
+
+    wall->transform()->SetPosition({0.0f, 1.5f, -2.0f});
+    rt.Step(0.05f);
+    ASSERT_NE(renderer->sharedMaterial(), &paint);
+    EXPECT_LT(renderer->sharedMaterial()->color().a, 1.0f) << "fading the very next frame";
+    for (int i = 0; i < 5; ++i)
+        rt.Step(0.1f);
+    EXPECT_NEAR(renderer->sharedMaterial()->color().a, 0.3f, 1e-4f) << "and it stays faded";
+
+    house->transform()->SetPosition({-8.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 5; ++i)
+        rt.Step(0.1f);
+    EXPECT_EQ(renderer->sharedMaterial(), &paint) << "moved away with its house";
+}
+
 }  // namespace
