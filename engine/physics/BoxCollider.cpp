@@ -19,11 +19,7 @@ void BoxCollider::SetSize(const Vector3& size) {
 }
 
 PhysicsShape BoxCollider::BuildShape() const {
-    PhysicsShape s;
-    s.type = PhysicsShape::Type::Box;
-    s.center = center_;
-    s.size = size_;
-    return s;
+    return PhysicsShape::Box(size_, center_);
 }
 
 }  // namespace engine

@@ -38,13 +38,7 @@ void CapsuleCollider::SetDirection(int direction) {
 }
 
 PhysicsShape CapsuleCollider::BuildShape() const {
-    PhysicsShape s;
-    s.type = PhysicsShape::Type::Capsule;
-    s.center = center_;
-    s.radius = radius_;
-    s.height = height_;
-    s.direction = direction_;
-    return s;
+    return PhysicsShape::Capsule(radius_, height_, direction_, center_);
 }
 
 }  // namespace engine

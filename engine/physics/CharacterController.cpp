@@ -22,13 +22,7 @@ HS_DEFINE(CharacterController, "CharacterController") {
 }
 
 PhysicsShape CharacterController::BuildShape() const {
-    PhysicsShape s;
-    s.type = PhysicsShape::Type::Capsule;
-    s.center = center_;
-    s.radius = radius_;
-    s.height = height_;
-    s.direction = 1;
-    return s;
+    return PhysicsShape::Capsule(radius_, height_, 1, center_);
 }
 
 ControllerShape CharacterController::WorldShape() const {

@@ -26,6 +26,31 @@ struct PhysicsShape {
     std::shared_ptr<const CollisionMesh> mesh;
 
     bool isMesh() const { return type == Type::ConvexMesh || type == Type::TriangleMesh; }
+
+    static PhysicsShape Box(const Vector3& size, const Vector3& center = Vector3::zero) {
+        PhysicsShape s;
+        s.type = Type::Box;
+        s.center = center;
+        s.size = size;
+        return s;
+    }
+    static PhysicsShape Sphere(float radius, const Vector3& center = Vector3::zero) {
+        PhysicsShape s;
+        s.type = Type::Sphere;
+        s.center = center;
+        s.radius = radius;
+        return s;
+    }
+    static PhysicsShape Capsule(float radius, float height, int direction = 1,
+                                const Vector3& center = Vector3::zero) {
+        PhysicsShape s;
+        s.type = Type::Capsule;
+        s.center = center;
+        s.radius = radius;
+        s.height = height;
+        s.direction = direction;
+        return s;
+    }
 };
 
 }  // namespace engine

@@ -19,11 +19,7 @@ void SphereCollider::SetRadius(float radius) {
 }
 
 PhysicsShape SphereCollider::BuildShape() const {
-    PhysicsShape s;
-    s.type = PhysicsShape::Type::Sphere;
-    s.center = center_;
-    s.radius = radius_;
-    return s;
+    return PhysicsShape::Sphere(radius_, center_);
 }
 
 }  // namespace engine

@@ -13,20 +13,6 @@ namespace {
 
 using Kind = PhysicsContactEvent::Kind;
 
-PhysicsShape Box(const Vector3& size) {
-    PhysicsShape s;
-    s.type = PhysicsShape::Type::Box;
-    s.size = size;
-    return s;
-}
-
-PhysicsShape Sphere(float radius) {
-    PhysicsShape s;
-    s.type = PhysicsShape::Type::Sphere;
-    s.radius = radius;
-    return s;
-}
-
 // A 20 x 1 x 20 static floor whose top is at y = 0.
 struct WorldFixture : ::testing::Test {
     struct Made {
@@ -38,12 +24,15 @@ struct WorldFixture : ::testing::Test {
     ColliderId floor;
 
     void SetUp() override {
-        floor = world.CreateCollider({.shape = Box({20, 1, 20}), .position = {0, -0.5f, 0}});
+        floor = world.CreateCollider(
+            {.shape = PhysicsShape::Box({20, 1, 20}), .position = {0, -0.5f, 0}});
     }
     Made DynamicBox(const Vector3& at, int layer = 0, PhysicsBodyDesc desc = {}) {
         const BodyId body = world.CreateBody(desc, at, Quaternion::identity);
-        const ColliderId collider = world.CreateCollider(
-            {.shape = Box(Vector3::one), .position = at, .layer = layer, .body = body});
+        const ColliderId collider = world.CreateCollider({.shape = PhysicsShape::Box(Vector3::one),
+                                                          .position = at,
+                                                          .layer = layer,
+                                                          .body = body});
         return {body, collider};
     }
     void Run(int steps) {
@@ -131,7 +120,7 @@ TEST_F(WorldFixture, KinematicBodyStaysAndFallsOnceDynamic) {
 
 TEST_F(WorldFixture, ChildOffsetColliderPutsTheCentreOfMassAtTheShape) {
     const BodyId body = world.CreateBody({}, {0, 2, 0}, Quaternion::identity);
-    PhysicsShape shape = Box(Vector3::one);
+    PhysicsShape shape = PhysicsShape::Box(Vector3::one);
     shape.center = {1, 0, 0};
     world.CreateCollider({.shape = shape, .position = {0, 2, 0}, .body = body});
     EXPECT_NEAR(world.worldCenterOfMass(body).x, 1.0f, 1e-5f);
@@ -143,10 +132,12 @@ TEST_F(WorldFixture, ChildOffsetColliderPutsTheCentreOfMassAtTheShape) {
 }
 
 TEST_F(WorldFixture, RaycastFindsTheNearestAndHonoursMasksAndTriggers) {
-    const ColliderId near = world.CreateCollider(
-        {.shape = Box(Vector3::one), .position = {0, 0.5f, 3}, .layer = 3, .isTrigger = true});
-    const ColliderId far =
-        world.CreateCollider({.shape = Box(Vector3::one), .position = {0, 0.5f, 6}, .layer = 4});
+    const ColliderId near = world.CreateCollider({.shape = PhysicsShape::Box(Vector3::one),
+                                                  .position = {0, 0.5f, 3},
+                                                  .layer = 3,
+                                                  .isTrigger = true});
+    const ColliderId far = world.CreateCollider(
+        {.shape = PhysicsShape::Box(Vector3::one), .position = {0, 0.5f, 6}, .layer = 4});
     struct Row {
         uint32_t mask;
         bool triggers;
@@ -175,8 +166,8 @@ TEST_F(WorldFixture, RaycastFindsTheNearestAndHonoursMasksAndTriggers) {
 TEST_F(WorldFixture, OverlapSphereIsExactAndSortedByHandle) {
     std::vector<ColliderId> made;
     for (int i = 0; i < 6; ++i)
-        made.push_back(
-            world.CreateCollider({.shape = Sphere(0.5f), .position = {float(i) * 2.0f, 5, 0}}));
+        made.push_back(world.CreateCollider(
+            {.shape = PhysicsShape::Sphere(0.5f), .position = {float(i) * 2.0f, 5, 0}}));
     std::vector<ColliderId> out;
     // From x = 4.6 a radius of 2.2 reaches the spheres at 2 (surface 2.1 away), 4 and 6, not
     // those at 0 or 8 (2.9 away).
@@ -185,7 +176,7 @@ TEST_F(WorldFixture, OverlapSphereIsExactAndSortedByHandle) {
     // A corner of a box: the bounds meet the sphere, the box does not.
     out.clear();
     const ColliderId box =
-        world.CreateCollider({.shape = Box(Vector3::one), .position = {0, 10, 0}});
+        world.CreateCollider({.shape = PhysicsShape::Box(Vector3::one), .position = {0, 10, 0}});
     EXPECT_EQ(world.OverlapSphere({0.9f, 10.9f, 0.9f}, 0.6f, ~0u, true, out), 0);
     EXPECT_EQ(world.OverlapSphere({0.8f, 10.8f, 0}, 0.6f, ~0u, true, out), 1);
     EXPECT_EQ(out.back(), box);
@@ -220,7 +211,7 @@ TEST_F(WorldFixture, StaleHandlesAreRefusedOnceTheirSlotIsReused) {
         [&] { world.bodyPosition(old.body); },
         [&] { world.DestroyBody(old.body); },
         [&] { world.AttachCollider(fresh.collider, old.body); },
-        [&] { world.CreateCollider({.shape = Box(Vector3::one), .body = old.body}); },
+        [&] { world.CreateCollider({.shape = PhysicsShape::Box(Vector3::one), .body = old.body}); },
         [&] { world.SetColliderLayer(old.collider, 5); },
         [&] { world.DestroyCollider(old.collider); },
         [&] {
@@ -240,7 +231,7 @@ TEST_F(WorldFixture, StaleHandlesAreRefusedOnceTheirSlotIsReused) {
 
 TEST_F(WorldFixture, ResultsKeepCreationOrderWhenSlotsAreReused) {
     const ColliderId goneCollider =
-        world.CreateCollider({.shape = Sphere(0.5f), .position = {0, 9, 0}});
+        world.CreateCollider({.shape = PhysicsShape::Sphere(0.5f), .position = {0, 9, 0}});
     const BodyId goneBody = world.CreateBody({}, {0, 9, 0}, Quaternion::identity);
     const Made older = DynamicBox({-2, 0.5f, 0});
     world.DestroyCollider(goneCollider);
@@ -265,14 +256,16 @@ TEST_F(WorldFixture, ResultsKeepCreationOrderWhenSlotsAreReused) {
 TEST(PhysicsWorldDeterminism, TwoRunsGiveTheSameBits) {
     auto run = [] {
         PhysicsWorld world;
-        world.CreateCollider({.shape = Box({20, 1, 20}), .position = {0, -0.5f, 0}});
+        world.CreateCollider({.shape = PhysicsShape::Box({20, 1, 20}), .position = {0, -0.5f, 0}});
         std::vector<BodyId> bodies;
         for (int i = 0; i < 40; ++i) {
             const Vector3 at(float(i % 4) * 0.7f, 1.0f + float(i) * 0.8f, float(i % 3) * 0.4f);
             const Quaternion turn = Quaternion::Euler(0, float(i) * 17, 0);
             const BodyId b = world.CreateBody({}, at, turn);
-            world.CreateCollider(
-                {.shape = Box({0.6f, 0.6f, 0.6f}), .position = at, .rotation = turn, .body = b});
+            world.CreateCollider({.shape = PhysicsShape::Box({0.6f, 0.6f, 0.6f}),
+                                  .position = at,
+                                  .rotation = turn,
+                                  .body = b});
             bodies.push_back(b);
         }
         for (int s = 0; s < 200; ++s)

@@ -8,28 +8,6 @@
 namespace engine {
 namespace {
 
-PhysicsShape Box(const Vector3& size) {
-    PhysicsShape s;
-    s.type = PhysicsShape::Type::Box;
-    s.size = size;
-    return s;
-}
-
-PhysicsShape Sphere(float radius) {
-    PhysicsShape s;
-    s.type = PhysicsShape::Type::Sphere;
-    s.radius = radius;
-    return s;
-}
-
-PhysicsShape Capsule(float radius, float height) {
-    PhysicsShape s;
-    s.type = PhysicsShape::Type::Capsule;
-    s.radius = radius;
-    s.height = height;
-    return s;
-}
-
 bool Overlaps(const PhysicsWorld& world, ColliderId a, ColliderId b) {
     for (const PhysicsContactEvent& e : world.contactEvents())
         if (e.isTrigger() && e.kind != PhysicsContactEvent::Kind::TriggerExit &&
@@ -55,80 +33,80 @@ TEST(TriggerOverlapTest, TriggersOverlapExactlyWhereTheShapesDo) {
     };
     const std::vector<Row> rows = {
         {"boxes face to face",
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
          {0.99f, 0, 0},
          true},
         {"boxes a gap apart",
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
          {1.01f, 0, 0},
          false},
         // Crossed edges: only the axis across both edges separates them.
         {"crossed box edges meeting",
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          edgeOnZ,
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          edgeOnY,
          {1.39f, 0, 0},
          true},
         {"crossed box edges apart",
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          edgeOnZ,
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          edgeOnY,
          {1.44f, 0, 0},
          false},
         {"ball into a box corner",
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
-         Sphere(0.5f),
+         PhysicsShape::Sphere(0.5f),
          Quaternion::identity,
          {0.75f, 0.75f, 0.75f},
          true},
         {"ball off a box corner",
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
-         Sphere(0.5f),
+         PhysicsShape::Sphere(0.5f),
          Quaternion::identity,
          {0.82f, 0.82f, 0.82f},
          false},
         {"capsule beside a box",
-         Capsule(0.3f, 2),
+         PhysicsShape::Capsule(0.3f, 2),
          Quaternion::identity,
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
          {0.78f, 0, 0},
          true},
         {"capsule a gap beside a box",
-         Capsule(0.3f, 2),
+         PhysicsShape::Capsule(0.3f, 2),
          Quaternion::identity,
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
          {0.83f, 0, 0},
          false},
         {"capsule cap over a box",
-         Capsule(0.3f, 2),
+         PhysicsShape::Capsule(0.3f, 2),
          Quaternion::identity,
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
          {0, 1.48f, 0},
          true},
         {"capsule cap above a box",
-         Capsule(0.3f, 2),
+         PhysicsShape::Capsule(0.3f, 2),
          Quaternion::identity,
-         Box(Vector3::one),
+         PhysicsShape::Box(Vector3::one),
          Quaternion::identity,
          {0, 1.53f, 0},
          false},
         {"box deep in a capsule",
-         Capsule(0.5f, 3),
+         PhysicsShape::Capsule(0.5f, 3),
          Quaternion::identity,
-         Box({0.2f, 0.2f, 0.2f}),
+         PhysicsShape::Box({0.2f, 0.2f, 0.2f}),
          Quaternion::identity,
          {0, 0.3f, 0},
          true},
@@ -154,12 +132,12 @@ TEST(TriggerOverlapTest, EachChildOfABodyMeetsTheTriggerOnItsOwn) {
     PhysicsSettings settings;
     settings.layerCollisionMatrix.Set(3, 5, false);
     PhysicsWorld world(settings);
-    const ColliderId trigger =
-        world.CreateCollider({.shape = Box({4, 1, 1}), .layer = 3, .isTrigger = true});
+    const ColliderId trigger = world.CreateCollider(
+        {.shape = PhysicsShape::Box({4, 1, 1}), .layer = 3, .isTrigger = true});
     const BodyId body = world.CreateBody({.useGravity = false}, {0, 0, 0}, Quaternion::identity);
     std::vector<ColliderId> children;
     for (int i = 0; i < 6; ++i)
-        children.push_back(world.CreateCollider({.shape = Box({0.4f, 0.4f, 0.4f}),
+        children.push_back(world.CreateCollider({.shape = PhysicsShape::Box({0.4f, 0.4f, 0.4f}),
                                                  .position = {-1.5f + 0.6f * float(i), 0, 0},
                                                  .layer = i == 2 ? 5 : 0,
                                                  .body = body}));
@@ -196,12 +174,12 @@ TEST(TriggerOverlapTest, AnUnheardOverlapEntersOnceASideReports) {
                                   ? world.CreateBody({.useGravity = false, .isKinematic = true},
                                                      {0, 0, 0}, Quaternion::identity)
                                   : BodyId{};
-        const ColliderId trigger =
-            world.CreateCollider({.shape = Box(Vector3::one), .isTrigger = true, .body = holder});
+        const ColliderId trigger = world.CreateCollider(
+            {.shape = PhysicsShape::Box(Vector3::one), .isTrigger = true, .body = holder});
         const BodyId body = world.CreateBody({.useGravity = false, .isKinematic = true},
                                              {0.5f, 0, 0}, Quaternion::identity);
         const ColliderId solid = world.CreateCollider(
-            {.shape = Box(Vector3::one), .position = {0.5f, 0, 0}, .body = body});
+            {.shape = PhysicsShape::Box(Vector3::one), .position = {0.5f, 0, 0}, .body = body});
         if (row.heardFirst) {
             world.Step(0.02f);
             ASSERT_TRUE(Overlaps(world, trigger, solid));
